@@ -9,6 +9,7 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 void loadAssets() {
@@ -41,10 +42,55 @@ void renderFrame(sf::RenderTarget& target, float dt) {
     drawFade(target);
 }
 
+sf::View letterboxView(sf::Vector2u windowSize) {
+    sf::View view(sf::FloatRect(0.0f, 0.0f, pictureWidth, pictureHeight));
+    if (windowSize.x == 0 || windowSize.y == 0) {
+        return view;
+    }
+    const float width = static_cast<float>(windowSize.x);
+    const float height = static_cast<float>(windowSize.y);
+    const float scale = std::min(width / pictureWidth, height / pictureHeight);
+    const float shownWidth = pictureWidth * scale / width;
+    const float shownHeight = pictureHeight * scale / height;
+    view.setViewport(sf::FloatRect((1.0f - shownWidth) / 2.0f, (1.0f - shownHeight) / 2.0f,
+                                   shownWidth, shownHeight));
+    return view;
+}
+
+void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event) {
+    if (event.type == sf::Event::Closed) {
+        running = false;
+    } else if (event.type == sf::Event::Resized) {
+        target.setView(letterboxView(sf::Vector2u(event.size.width, event.size.height)));
+    }
+}
+
+namespace {
+
+// Centres the window on the screen, each axis clamped so its top-left corner stays on it. The
+// graphics library's own placement centres the height against the screen's width.
+void centreOnScreen(sf::RenderWindow& target) {
+    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
+    const sf::Vector2u size = target.getSize();
+    const int x = (static_cast<int>(screen.width) - static_cast<int>(size.x)) / 2;
+    const int y = (static_cast<int>(screen.height) - static_cast<int>(size.y)) / 2;
+    target.setPosition(sf::Vector2i(std::max(0, x), std::max(0, y)));
+}
+
+} // namespace
+
 void openWindow() {
     window = new sf::RenderWindow();
-    window->create(sf::VideoMode(1920, 1080, 32), windowTitle,
-                   fullscreen ? sf::Style::Fullscreen : sf::Style::Default, sf::ContextSettings());
+    // Full screen keeps the desktop's own mode: the screen is never switched, and the picture is
+    // letterboxed into whatever size that is.
+    const sf::VideoMode mode = fullscreen ? sf::VideoMode::getDesktopMode()
+                                          : sf::VideoMode(pictureWidth, pictureHeight, 32);
+    window->create(mode, windowTitle, fullscreen ? sf::Style::Fullscreen : sf::Style::Default,
+                   sf::ContextSettings());
+    if (!fullscreen) {
+        centreOnScreen(*window);
+    }
+    window->setView(letterboxView(window->getSize()));
     window->setFramerateLimit(60);
     window->setVerticalSyncEnabled(vsyncEnabled);
     window->setActive(true);
@@ -64,14 +110,14 @@ int runProgram() {
     // running is tested only here, so the frame in which the show is ended is still completed.
     while (running) {
         const float dt = frameClock.restart().asSeconds();
-        if (sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)) {
+        // The keyboard's state is the whole display's: Escape counts only while the show's
+        // window has the focus, not when it is typed into another program.
+        if (window->hasFocus() && sf::Keyboard::isKeyPressed(sf::Keyboard::Escape)) {
             running = false;
         }
         sf::Event event;
         while (window->pollEvent(event)) {
-            if (event.type == sf::Event::Closed) {
-                running = false;
-            }
+            handleWindowEvent(*window, event);
         }
         renderFrame(*window, dt);
         window->display();
@@ -80,5 +126,8 @@ int runProgram() {
     window->close();
     delete window;
     window = nullptr;
+    // The sound records stay, but their players and buffers go now, so the audio device is
+    // closed in order rather than left open at exit.
+    SoundManager::closeAudio();
     return 0;
 }

@@ -15,9 +15,25 @@ extern sf::RenderWindow* window;
 extern sf::Shader backgroundShader;
 extern Scene scene;
 
+// The size of the picture the scenes draw, in window pixels.
+const unsigned pictureWidth = 1920;
+const unsigned pictureHeight = 1080;
+
+// Ends the process with one line and status 1 when there is no display to open. Without one the
+// graphics library aborts the process, so this runs before anything opens it.
+bool requireDisplay();
+
 // Creates the window with the configured style, sets it up and shows it black while the
-// assets load.
+// assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
 void openWindow();
+
+// The view that shows the whole picture in a window of the given size: scaled to fit, its
+// aspect kept, centred between black bars.
+sf::View letterboxView(sf::Vector2u windowSize);
+
+// What the show does with a window event: a close request clears running, a new size
+// letterboxes the picture again. Other events are left to the caller.
+void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event);
 
 // Loads the three manifests, the background shader and the fade overlay sprite. Needs no
 // window, so an off-screen driver can use it too.

@@ -4,7 +4,7 @@
 #include "app/App.hpp"
 
 bool createFrameTarget(sf::RenderTexture& target) {
-    return target.create(1920, 1080);
+    return target.create(pictureWidth, pictureHeight);
 }
 
 bool stepFrame(sf::RenderTexture& target, float dt) {

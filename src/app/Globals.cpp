@@ -15,7 +15,9 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
-// Objects that need construction, in construction order.
+// Objects that need construction, in construction order. The display is checked first: the
+// shader opens it, and without one the graphics library would abort the process.
+const bool displayFound = requireDisplay();
 sf::Shader backgroundShader;
 std::unordered_map<std::string, sf::Texture*> TextureManager::textures;
 std::unordered_map<std::string, SoundEntry*> SoundManager::sounds;
@@ -28,6 +30,7 @@ bool running = true;
 bool fullscreen = false;
 bool vsyncEnabled = true;
 bool soundMuted = false;
+AudioOutput audioOutput = AudioOutput::Unknown;
 sf::RenderWindow* window = nullptr;
 Scene scene = Scene::Intro;
 

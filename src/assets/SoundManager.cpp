@@ -1,11 +1,17 @@
 // The sound registry: every sound decoded once at start-up with a pool of players bound to it,
-// owned for the life of the process.
+// owned for the life of the process. Without an audio device the sounds are still decoded and
+// registered, but no player is made: the audio library would report every one of them.
 #include "assets/SoundManager.hpp"
 
 #include "app/Config.hpp"
 #include "assets/Manifest.hpp"
 
+#include <AL/alc.h>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +24,80 @@ void loadSoundEntry(const std::string& key, const nlohmann::json& entry) {
     const nlohmann::json& file = entry.at("file");
     const int instances = readProperty(entry, "instances", 1);
     SoundManager::load(key, convertProperty<std::string>(file, "file"), instances);
+}
+
+// Opens and closes the default audio device to learn whether there is one. The audio library
+// and the sound system under it report every failed attempt straight on file descriptor 2, many
+// lines of it; the registry says it in one line of its own instead.
+AudioOutput findAudioOutput() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    const int savedStderr = dup(2);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (savedStderr >= 0 && devNull >= 0) {
+        dup2(devNull, 2);
+    }
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device != nullptr) {
+        alcCloseDevice(device);
+    }
+    std::fflush(stderr);
+    if (savedStderr >= 0) {
+        dup2(savedStderr, 2);
+        close(savedStderr);
+    }
+    if (devNull >= 0) {
+        close(devNull);
+    }
+    return device != nullptr ? AudioOutput::Device : AudioOutput::NoDevice;
+}
+
+// A sound buffer loaded from the file and its pool of players, or null when the file does not
+// load.
+SoundEntry* loadPlayers(const std::string& file, int instances) {
+    sf::SoundBuffer* buffer = new sf::SoundBuffer();
+    if (!buffer->loadFromFile(file)) {
+        delete buffer;
+        return nullptr;
+    }
+    sf::Sound* players = new sf::Sound[instances];
+    for (int i = 0; i < instances; ++i) {
+        players[i].setBuffer(*buffer);
+    }
+    SoundEntry* entry = new SoundEntry();
+    entry->buffer = buffer;
+    entry->players = players;
+    entry->playerCount = instances;
+    return entry;
+}
+
+// The file's decoded samples without buffer or players, or null when the file does not decode
+// whole. Refuses what a sound buffer refuses: a file without samples, or one shorter than its
+// header says. Read in pieces, so a header that claims more than the file holds costs nothing.
+SoundEntry* loadSamples(const std::string& file) {
+    sf::InputSoundFile decoder;
+    if (!decoder.openFromFile(file)) {
+        return nullptr;
+    }
+    SoundEntry* entry = new SoundEntry();
+    const sf::Uint64 expected = decoder.getSampleCount();
+    sf::Int16 piece[4096];
+    while (entry->samples.size() < expected) {
+        const sf::Uint64 wanted = std::min<sf::Uint64>(4096, expected - entry->samples.size());
+        const sf::Uint64 read = decoder.read(piece, wanted);
+        if (read == 0) {
+            break;
+        }
+        entry->samples.insert(entry->samples.end(), piece, piece + read);
+    }
+    entry->channelCount = decoder.getChannelCount();
+    entry->sampleRate = decoder.getSampleRate();
+    if (expected == 0 || entry->samples.size() != expected || entry->channelCount == 0 ||
+        entry->sampleRate == 0) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
 }
 
 } // namespace
@@ -38,17 +118,20 @@ bool SoundManager::load(std::string key, std::string file, int instances) {
                   << std::endl;
         return false;
     }
-    sf::SoundBuffer* buffer = new sf::SoundBuffer();
-    if (!buffer->loadFromFile(file)) {
+    if (audioOutput == AudioOutput::Unknown) {
+        audioOutput = findAudioOutput();
+    }
+    SoundEntry* entry =
+        audioOutput == AudioOutput::Device ? loadPlayers(file, instances) : loadSamples(file);
+    if (entry == nullptr) {
         std::cerr << "SoundManager: Unable to load file " << file << "." << std::endl;
-        delete buffer;
         return false;
     }
-    sf::Sound* players = new sf::Sound[instances];
-    for (int i = 0; i < instances; ++i) {
-        players[i].setBuffer(*buffer);
+    // Said once, with the first sound that decodes: every sound before it failed to load.
+    if (audioOutput == AudioOutput::NoDevice && sounds.empty()) {
+        std::cerr << "SoundManager: No audio device, sounds are off." << std::endl;
     }
-    sounds[key] = new SoundEntry{buffer, players, instances};
+    sounds[key] = entry;
     return true;
 }
 
@@ -67,10 +150,22 @@ SoundEntry* SoundManager::get(std::string key) {
 
 void SoundManager::play(std::string key) {
     SoundEntry* entry = get(key);
-    if (entry == nullptr || soundMuted) {
+    if (entry == nullptr || soundMuted || entry->players == nullptr) {
         return;
     }
     // Restarting the first player cuts off a sound still playing, so copies never overlap.
     entry->players[0].stop();
     entry->players[0].play();
+}
+
+void SoundManager::closeAudio() {
+    // The audio library closes its device when its last buffer and player are gone; players go
+    // first, since they are bound to the buffer.
+    for (auto& [key, entry] : sounds) {
+        delete[] entry->players;
+        delete entry->buffer;
+        entry->players = nullptr;
+        entry->buffer = nullptr;
+        entry->playerCount = 0;
+    }
 }

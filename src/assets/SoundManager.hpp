@@ -1,15 +1,27 @@
 // The process-wide registry of sounds, filled from assets/sounds.json at start-up. Each sound
-// is decoded once and gets a pool of players; play() restarts the first player.
+// is decoded once and gets a pool of players; play() restarts the first player. Without an
+// audio device the show runs silent: entries then keep their decoded samples and no players.
 #pragma once
 
 #include <SFML/Audio.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+// Where the registry's sounds go. Found out at the first sound file the registry decodes, unless
+// a tool has chosen Offline before: it works out the sound itself and needs no device.
+enum class AudioOutput : int { Unknown = 0, Device = 1, NoDevice = 2, Offline = 3 };
+
+extern AudioOutput audioOutput;
 
 struct SoundEntry {
-    sf::SoundBuffer* buffer;
-    sf::Sound* players;
-    int playerCount;
+    sf::SoundBuffer* buffer = nullptr; // null without an audio device
+    sf::Sound* players = nullptr;      // playerCount players bound to buffer; none without a device
+    int playerCount = 0;
+    // Without an audio device: the decoded samples, interleaved by channel.
+    std::vector<sf::Int16> samples;
+    unsigned channelCount = 0;
+    unsigned sampleRate = 0;
 };
 
 class SoundManager {
@@ -19,6 +31,9 @@ class SoundManager {
     static bool exists(std::string key);
     static SoundEntry* get(std::string key);
     static void play(std::string key);
+    // Destroys every player and buffer so the audio device closes before the process ends; the
+    // entries stay registered, silent.
+    static void closeAudio();
 
   private:
     static std::unordered_map<std::string, SoundEntry*> sounds;
