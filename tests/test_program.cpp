@@ -1,13 +1,15 @@
 // The real program end to end, each test on a private X server in a scratch working folder:
-// how it ends (Escape, a close request, by itself) and what start-up reports.
+// how it ends (Escape, a close request, by itself), what start-up reports, and what it says
+// on machines without a display or a sound device.
+#include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
-// Xlib defines macros such as None and Bool, so it comes after every other header.
-#include <X11/Xlib.h>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
 
 namespace {
 
@@ -15,52 +17,6 @@ const std::string program = ORBELLE_BINARY;
 
 std::string onDisplay(const XvfbServer& server, const std::string& command) {
     return "env DISPLAY=" + server.display + " " + command;
-}
-
-Window findWindowNamed(Display* display, Window parent, const std::string& name) {
-    char* windowName = nullptr;
-    if (XFetchName(display, parent, &windowName) && windowName != nullptr) {
-        const bool match = name == windowName;
-        XFree(windowName);
-        if (match) {
-            return parent;
-        }
-    }
-    Window root, owner, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, parent, &root, &owner, &children, &count)) {
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            found = findWindowNamed(display, children[i], name);
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-    }
-    return found;
-}
-
-Window waitForWindow(Display* display, const std::string& name, ChildProcess& child) {
-    for (int attempt = 0; attempt < 600 && !child.finished(); ++attempt) {
-        if (Window found = findWindowNamed(display, DefaultRootWindow(display), name)) {
-            return found;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-}
-
-// What a window manager sends when the user clicks the close button.
-void requestClose(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 long countOf(const std::vector<std::string>& lines, const std::string& line) {
@@ -91,7 +47,7 @@ TEST(ProgramTest, CloseRequestEndsItAndTheWindowIsTheShowsOwn) {
     writeFile(dir / "config.json", R"({"sound": false})");
     ChildProcess child(onDisplay(server, quote(program)), dir.path);
 
-    Display* display = XOpenDisplay(server.display.c_str());
+    Display* display = openTestDisplay(server.display);
     ASSERT_NE(display, nullptr);
     const Window window = waitForWindow(display, "Vantor - Orbelle", child);
     ASSERT_NE(window, 0u) << "no window titled \"Vantor - Orbelle\"";
@@ -153,6 +109,100 @@ TEST(ProgramTest, MissingShaderIsReportedOnceAndTheShowGoesOn) {
     EXPECT_EQ(countOf(lines, "unable to load the shader"), 1);
     // The show reached the ball scene after the shader failed.
     EXPECT_EQ(countOf(lines, "SpriteManager: Sprite with key quade does not exist."), 1);
+}
+
+const std::string vsyncLine = "Setting vertical sync not supported";
+
+// OpenAL's null backend: a device that plays nowhere, as on a desktop with a sound card.
+std::string writeNullAudioConfig(const ScratchDir& dir) {
+    writeFile(dir / "alsoft.conf", "[general]\ndrivers = null\n");
+    return dir / "alsoft.conf";
+}
+
+TEST(ProgramTest, WithoutADisplayItSaysSoOnOneLineAndFails) {
+    ScratchDir dir;
+    const ProcessResult result =
+        runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " + quote(program));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(splitLines(result.err),
+              std::vector<std::string>{"Orbelle needs a display: set DISPLAY, or run it under "
+                                       "Xvfb (xvfb-run -a orbelle)."});
+    EXPECT_EQ(result.out, "");
+}
+
+// A headless machine: no sound card, no sound server, no OpenAL configuration. The bundled show
+// says so once and plays on silently past its first bounce.
+TEST(ProgramTest, WithoutASoundDeviceTheBundledShowWritesOneLine) {
+    XvfbServer server("1366x768x24");
+    ScratchDir home;
+    ChildProcess child("env -u ALSOFT_CONF -u ALSOFT_DRIVERS -u XDG_RUNTIME_DIR -u PULSE_SERVER "
+                       "HOME=" +
+                           quote(home.path) + " " + onDisplay(server, quote(program)),
+                       ORBELLE_SOURCE_DIR);
+    const bool bounced = waitFor(60, [&] {
+        return child.finished() ||
+               readFile(child.capture / "out").find("bouncing!") != std::string::npos;
+    });
+    ASSERT_TRUE(bounced && !child.finished()) << readFile(child.capture / "err");
+    // The window has the focus on a bare server, so the held key ends the show.
+    ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
+    const ProcessResult result = child.wait(30);
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(
+        splitLines(result.err),
+        (std::vector<std::string>{vsyncLine, "SoundManager: No audio device, sounds are off."}));
+}
+
+// With a sound device the audio library is left nothing to complain about at exit, however the
+// show ends.
+TEST(ProgramTest, WithASoundDeviceANormalEndWritesNothing) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "ended by Escape" : "ended by itself");
+        XvfbServer server;
+        ScratchDir dir;
+        writeShowFixture(dir.path, ShowFixture{});
+        ChildProcess child("env ALSOFT_CONF=" + quote(writeNullAudioConfig(dir)) + " " +
+                               onDisplay(server, quote(program)),
+                           dir.path);
+        if (escape) {
+            Display* display = openTestDisplay(server.display);
+            ASSERT_NE(display, nullptr);
+            ASSERT_NE(waitForWindow(display, "Vantor - Orbelle", child), 0u);
+            XCloseDisplay(display);
+            ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
+        }
+        const ProcessResult result = child.wait(120);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(splitLines(result.err), std::vector<std::string>{vsyncLine});
+        // Only the run that went to its end logged the balls' bounces.
+        EXPECT_EQ(result.out.empty(), escape);
+    }
+}
+
+// Escape typed into another program in front of the show is that program's.
+TEST(ProgramTest, EscapeCountsOnlyWhileTheShowsWindowHasTheFocus) {
+    XvfbServer server;
+    ScratchDir dir;
+    writeFile(dir / "config.json", R"({"sound": false})");
+    ChildProcess child(onDisplay(server, quote(program)), dir.path);
+    Display* display = openTestDisplay(server.display);
+    ASSERT_NE(display, nullptr);
+    const Window window = waitForWindow(display, "Vantor - Orbelle", child);
+    ASSERT_NE(window, 0u);
+    {
+        FocusThief editor(display);
+        ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_FALSE(child.finished()) << "Escape in another window ended the show";
+        ASSERT_EQ(runCommand(onDisplay(server, "xdotool keyup Escape")).status, 0);
+    }
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
+    const ProcessResult result = child.wait(30);
+    XCloseDisplay(display);
+    EXPECT_EQ(result.status, 0) << result.err;
 }
 
 } // namespace

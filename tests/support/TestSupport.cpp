@@ -1,7 +1,9 @@
 #include "support/TestSupport.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -103,6 +105,45 @@ std::vector<std::string> programLines(const std::vector<std::string>& lines) {
     return kept;
 }
 
+bool waitFor(double timeoutSeconds, const std::function<bool()>& condition) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+sf::IntRect boxOf(const sf::Image& image, const std::function<bool(const sf::Color&)>& wanted) {
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (unsigned y = 0; y < image.getSize().y; ++y) {
+        for (unsigned x = 0; x < image.getSize().x; ++x) {
+            if (wanted(image.getPixel(x, y))) {
+                left = std::min(left, static_cast<int>(x));
+                top = std::min(top, static_cast<int>(y));
+                right = std::max(right, static_cast<int>(x));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+        }
+    }
+    return right < 0 ? sf::IntRect() : sf::IntRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+bool blackOutside(const sf::Image& image, const sf::IntRect& inner) {
+    for (unsigned y = 0; y < image.getSize().y; ++y) {
+        for (unsigned x = 0; x < image.getSize().x; ++x) {
+            if (!inner.contains(static_cast<int>(x), static_cast<int>(y)) &&
+                image.getPixel(x, y) != sf::Color::Black) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -164,7 +205,7 @@ ProcessResult runCommand(const std::string& commandLine) {
     return result;
 }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -173,7 +214,7 @@ XvfbServer::XvfbServer() {
     if (pid == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-noreset",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset",
                "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -2,6 +2,8 @@
 // sounds, and running the real program.
 #pragma once
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,15 @@ std::vector<std::string> stdoutLinesOf(const std::function<void()>& call);
 // Drops the graphics and audio library's own diagnostics, keeping the program's lines.
 std::vector<std::string> programLines(const std::vector<std::string>& lines);
 
+// Checks condition every 50 ms until it holds or timeoutSeconds have passed; returns whether it
+// held.
+bool waitFor(double timeoutSeconds, const std::function<bool()>& condition);
+
+// The smallest rectangle holding every pixel for which wanted holds; width 0 when there is none.
+sf::IntRect boxOf(const sf::Image& image, const std::function<bool(const sf::Color&)>& wanted);
+// True when every pixel outside inner is opaque black.
+bool blackOutside(const sf::Image& image, const sf::IntRect& inner);
+
 // Writes an opaque PNG of the given size and colour, creating missing folders.
 void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba = 0xffffffff);
 // Writes a 44.1 kHz mono WAV holding a sine tone of the given length.
@@ -51,9 +62,10 @@ ProcessResult runCommand(const std::string& commandLine);
 // Shell-quotes a word.
 std::string quote(const std::string& word);
 
-// A private X server for one test, so a held key or a closed window touches nothing else.
+// A private X server for one test, so a held key or a closed window touches nothing else. The
+// screen is given as WIDTHxHEIGHTxDEPTH.
 struct XvfbServer {
-    XvfbServer();
+    explicit XvfbServer(const std::string& screen = "1920x1080x24");
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -1,0 +1,121 @@
+#include "support/TestSupport.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
+#include <X11/Xutil.h>
+
+namespace {
+
+Window findWindowNamed(Display* display, Window parent, const std::string& name) {
+    char* windowName = nullptr;
+    if (XFetchName(display, parent, &windowName) && windowName != nullptr) {
+        const bool match = name == windowName;
+        XFree(windowName);
+        if (match) {
+            return parent;
+        }
+    }
+    Window root, owner, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &owner, &children, &count)) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            found = findWindowNamed(display, children[i], name);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    return found;
+}
+
+int failOnXError(Display* display, XErrorEvent* error) {
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error: " << text << " (request " << int(error->request_code) << ")";
+    return 0;
+}
+
+} // namespace
+
+Display* openTestDisplay(const std::string& name) {
+    XSetErrorHandler(failOnXError);
+    return XOpenDisplay(name.c_str());
+}
+
+Window waitForWindow(Display* display, const std::string& name, ChildProcess& child) {
+    for (int attempt = 0; attempt < 600 && !child.finished(); ++attempt) {
+        if (Window found = findWindowNamed(display, DefaultRootWindow(display), name)) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void requestClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+sf::Vector2i windowPosition(Display* display, Window window) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return sf::Vector2i(x, y);
+}
+
+sf::Image grabScreen(Display* display, const sf::IntRect& area) {
+    sf::Image image;
+    image.create(static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+    XImage* grabbed = XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                                static_cast<unsigned>(area.width),
+                                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (grabbed == nullptr) {
+        return image;
+    }
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(grabbed, x, y);
+            image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
+                           sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
+                                     static_cast<sf::Uint8>((pixel >> 8) & 0xff),
+                                     static_cast<sf::Uint8>(pixel & 0xff)));
+        }
+    }
+    XDestroyImage(grabbed);
+    return image;
+}
+
+FocusThief::FocusThief(Display* display) : display(display) {
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    // A freshly mapped window can refuse the focus until it is viewable.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+FocusThief::~FocusThief() {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}

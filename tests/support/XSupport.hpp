@@ -1,0 +1,39 @@
+// What the end-to-end tests do as a user or a window manager would on a private X server: find
+// the show's window, ask it to close, move the keyboard focus, look at the screen. Xlib defines
+// macros such as None and Bool, so this header comes after every other one.
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <X11/Xlib.h>
+#include <string>
+
+struct ChildProcess;
+
+// Opens the display for a test. An X error (a window that went away, a grab off the screen) then
+// fails the test instead of ending the whole test process.
+Display* openTestDisplay(const std::string& name);
+
+// The window with the given title, waited for while child runs; 0 when it never came.
+Window waitForWindow(Display* display, const std::string& name, ChildProcess& child);
+
+// What a window manager sends when the user clicks the close button.
+void requestClose(Display* display, Window window);
+
+// The window's top-left corner on the screen.
+sf::Vector2i windowPosition(Display* display, Window window);
+
+// What the screen shows in area, read from the root window; black where area is off the screen.
+sf::Image grabScreen(Display* display, const sf::IntRect& area);
+
+// A bare window of another client that takes the keyboard focus, as an editor or a terminal in
+// front of the show would.
+struct FocusThief {
+    explicit FocusThief(Display* display);
+    ~FocusThief();
+    FocusThief(const FocusThief&) = delete;
+    FocusThief& operator=(const FocusThief&) = delete;
+    Display* display;
+    Window window;
+};

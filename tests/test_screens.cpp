@@ -1,0 +1,135 @@
+// The real program on screens that are not 1920 x 1080: full screen at the desktop's own size,
+// a window resized by the user, and where the window is placed. Whatever the window's size, the
+// whole 1920 x 1080 picture is scaled to fit, its aspect kept, centred between black bars.
+#include "support/ShowFixture.hpp"
+#include "support/TestSupport.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
+
+namespace {
+
+// The fixture show, sound off, on a private X server with a screen of the given size.
+struct ShowOnScreen {
+    ShowOnScreen(const std::string& screen, const std::string& config) : server(screen) {
+        ShowFixture fixture;
+        fixture.withSound = false;
+        fixture.config = config;
+        writeShowFixture(dir.path, fixture);
+        child = std::make_unique<ChildProcess>(
+            "env DISPLAY=" + server.display + " " + quote(ORBELLE_BINARY), dir.path);
+        display = openTestDisplay(server.display);
+        if (display != nullptr) {
+            window = waitForWindow(display, "Vantor - Orbelle", *child);
+        }
+    }
+    ~ShowOnScreen() {
+        child.reset();
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    XvfbServer server;
+    ScratchDir dir;
+    std::unique_ptr<ChildProcess> child;
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// Where a rectangle of the picture must appear in a window of the given size, worked out
+// independently of the program: the scale that fits the picture whole, then centred.
+sf::FloatRect expectedOnScreen(sf::Vector2i windowSize, sf::FloatRect inPicture) {
+    const double scale = std::min(windowSize.x / 1920.0, windowSize.y / 1080.0);
+    const double left = (windowSize.x - 1920.0 * scale) / 2.0;
+    const double top = (windowSize.y - 1080.0 * scale) / 2.0;
+    return sf::FloatRect(static_cast<float>(left + inPicture.left * scale),
+                         static_cast<float>(top + inPicture.top * scale),
+                         static_cast<float>(inPicture.width * scale),
+                         static_cast<float>(inPicture.height * scale));
+}
+
+void expectNear(const sf::IntRect& seen, const sf::FloatRect& expected) {
+    // Edges land on whole pixels, so each may be off by the rounding of both of its ends.
+    EXPECT_NEAR(seen.left, expected.left, 1.5) << "left";
+    EXPECT_NEAR(seen.top, expected.top, 1.5) << "top";
+    EXPECT_NEAR(seen.width, expected.width, 2.0) << "width";
+    EXPECT_NEAR(seen.height, expected.height, 2.0) << "height";
+}
+
+// The first intro logo once fully revealed (the fixture's is 200 x 100, centred), then the ball
+// scene's background once its fade-in is over: it covers the whole picture, and the bars around
+// it are black.
+void expectLetterboxed(ShowOnScreen& show, const sf::IntRect& area) {
+    const sf::Vector2i size(area.width, area.height);
+    sf::IntRect logo;
+    ASSERT_TRUE(waitFor(20, [&] {
+        logo = boxOf(grabScreen(show.display, area),
+                     [](const sf::Color& c) { return c == logoAColour; });
+        return logo.width > 0;
+    })) << "the first logo never showed";
+    {
+        SCOPED_TRACE("first logo");
+        expectNear(logo, expectedOnScreen(size, sf::FloatRect(860, 490, 200, 100)));
+    }
+
+    // The fixture's background shader keeps blue at 255; under the fading overlay it is darker.
+    sf::Image screen;
+    sf::IntRect background;
+    ASSERT_TRUE(waitFor(30, [&] {
+        screen = grabScreen(show.display, area);
+        background = boxOf(screen, [](const sf::Color& c) { return c.b == 255; });
+        return background.width > 0;
+    })) << "the ball scene's background never showed";
+    SCOPED_TRACE("ball scene");
+    expectNear(background, expectedOnScreen(size, sf::FloatRect(0, 0, 1920, 1080)));
+    EXPECT_TRUE(blackOutside(screen, background)) << "the bars are not black";
+}
+
+TEST(Screens, FullScreenShowsTheWholePictureAtTheDesktopsSize) {
+    const struct {
+        const char* screen;
+        int width, height;
+    } cases[] = {{"1366x768x24", 1366, 768}, {"1280x1024x24", 1280, 1024}};
+    for (const auto& screen : cases) {
+        SCOPED_TRACE(screen.screen);
+        ShowOnScreen show(screen.screen, R"({"fullscreen": true, "sound": false})");
+        ASSERT_NE(show.window, 0u);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(show.display, show.window, &attributes));
+        EXPECT_EQ(attributes.width, screen.width);
+        EXPECT_EQ(attributes.height, screen.height);
+        expectLetterboxed(show, sf::IntRect(0, 0, screen.width, screen.height));
+    }
+}
+
+TEST(Screens, AResizedWindowIsLetterboxed) {
+    ShowOnScreen show("1920x1080x24", R"({"sound": false})");
+    ASSERT_NE(show.window, 0u);
+    XResizeWindow(show.display, show.window, 960, 720);
+    XSync(show.display, False);
+    const sf::Vector2i corner = windowPosition(show.display, show.window);
+    expectLetterboxed(show, sf::IntRect(corner.x, corner.y, 960, 720));
+}
+
+TEST(Screens, TheWindowIsCentredOnTheScreenAndNeverPastItsCorner) {
+    const struct {
+        const char* screen;
+        sf::Vector2i position;
+    } cases[] = {{"1920x1080x24", {0, 0}}, {"2560x1440x24", {320, 180}}, {"1366x768x24", {0, 0}}};
+    for (const auto& screen : cases) {
+        SCOPED_TRACE(screen.screen);
+        ShowOnScreen show(screen.screen, R"({"sound": false})");
+        ASSERT_NE(show.window, 0u);
+        sf::Vector2i position;
+        waitFor(5, [&] {
+            position = windowPosition(show.display, show.window);
+            return position == screen.position;
+        });
+        EXPECT_EQ(position, screen.position);
+    }
+}
+
+} // namespace
