@@ -130,14 +130,18 @@ TEST(ProgramTest, WithoutADisplayItSaysSoOnOneLineAndFails) {
     EXPECT_EQ(result.out, "");
 }
 
-// A headless machine: no sound card, no sound server, no OpenAL configuration. The bundled show
-// says so once and plays on silently past its first bounce.
+// The command line of the program on a headless machine: no sound card, no sound server, no
+// OpenAL configuration.
+std::string withoutSoundDevice(const ScratchDir& home, const std::string& command) {
+    return "env -u ALSOFT_CONF -u ALSOFT_DRIVERS -u XDG_RUNTIME_DIR -u PULSE_SERVER HOME=" +
+           quote(home.path) + " " + command;
+}
+
+// The bundled show says so once and plays on silently past its first bounce.
 TEST(ProgramTest, WithoutASoundDeviceTheBundledShowWritesOneLine) {
     XvfbServer server("1366x768x24");
     ScratchDir home;
-    ChildProcess child("env -u ALSOFT_CONF -u ALSOFT_DRIVERS -u XDG_RUNTIME_DIR -u PULSE_SERVER "
-                       "HOME=" +
-                           quote(home.path) + " " + onDisplay(server, quote(program)),
+    ChildProcess child(withoutSoundDevice(home, onDisplay(server, quote(program))),
                        ORBELLE_SOURCE_DIR);
     const bool bounced = waitFor(60, [&] {
         return child.finished() ||
@@ -152,6 +156,46 @@ TEST(ProgramTest, WithoutASoundDeviceTheBundledShowWritesOneLine) {
     EXPECT_EQ(
         splitLines(result.err),
         (std::vector<std::string>{vsyncLine, "SoundManager: No audio device, sounds are off."}));
+}
+
+// The sound manifest is still read and checked: the line comes once, with the first sound that
+// decodes, after the lines of those that do not, and the same whether sound is on or off.
+TEST(ProgramTest, WithoutASoundDeviceEverySoundIsStillCheckedAndTheLineComesOnce) {
+    for (const char* config : {"{}", R"({"sound": false})"}) {
+        SCOPED_TRACE(config);
+        XvfbServer server;
+        ScratchDir dir;
+        ScratchDir home;
+        writeFile(dir / "config.json", config);
+        writeFile(dir / "broken.wav", "not a sound");
+        makeWav(dir / "one.wav", 0.1f);
+        makeWav(dir / "two.wav", 0.1f);
+        // Entries are walked in key order.
+        writeFile(dir / "assets/sounds.json", R"({"sounds": {
+            "a-broken": {"file": "broken.wav"},
+            "b-missing": {"file": "missing.wav"},
+            "c-one": {"file": "one.wav"},
+            "d-two": {"file": "two.wav", "instances": 3},
+            "e-broken": {"file": "broken.wav"}
+        }})");
+        ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
+        ChildProcess child(withoutSoundDevice(home, onDisplay(server, quote(program))), dir.path);
+        const ProcessResult result = child.wait(60);
+
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<std::string> lines = programLines(splitLines(result.err));
+        const std::vector<std::string> soundLines(
+            std::find(lines.begin(), lines.end(),
+                      "SpriteManager: Unable to open file assets/sprites.json.") +
+                1,
+            std::find(lines.begin(), lines.end(), "unable to load the shader"));
+        EXPECT_EQ(soundLines, (std::vector<std::string>{
+                                  "SoundManager: Unable to load file broken.wav.",
+                                  "SoundManager: Unable to load file missing.wav.",
+                                  "SoundManager: No audio device, sounds are off.",
+                                  "SoundManager: Unable to load file broken.wav.",
+                              }));
+    }
 }
 
 // With a sound device the audio library is left nothing to complain about at exit, however the

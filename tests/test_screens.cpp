@@ -108,10 +108,11 @@ TEST(Screens, FullScreenShowsTheWholePictureAtTheDesktopsSize) {
 TEST(Screens, AResizedWindowIsLetterboxed) {
     ShowOnScreen show("1920x1080x24", R"({"sound": false})");
     ASSERT_NE(show.window, 0u);
+    // The program places its window right after creating it; resize it once it is in place.
+    ASSERT_TRUE(waitFor(5, [&] { return windowPosition(show.display, show.window).y == 0; }));
     XResizeWindow(show.display, show.window, 960, 720);
     XSync(show.display, False);
-    const sf::Vector2i corner = windowPosition(show.display, show.window);
-    expectLetterboxed(show, sf::IntRect(corner.x, corner.y, 960, 720));
+    expectLetterboxed(show, sf::IntRect(0, 0, 960, 720));
 }
 
 TEST(Screens, TheWindowIsCentredOnTheScreenAndNeverPastItsCorner) {

@@ -78,17 +78,26 @@ sf::Vector2i windowPosition(Display* display, Window window) {
 
 sf::Image grabScreen(Display* display, const sf::IntRect& area) {
     sf::Image image;
-    image.create(static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
-    XImage* grabbed = XGetImage(display, DefaultRootWindow(display), area.left, area.top,
-                                static_cast<unsigned>(area.width),
-                                static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    image.create(static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                 sf::Color::Black);
+    // The server refuses a grab that reaches past the screen.
+    const sf::IntRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                             DisplayHeight(display, DefaultScreen(display)));
+    sf::IntRect shown;
+    if (!area.intersects(screen, shown)) {
+        return image;
+    }
+    XImage* grabbed = XGetImage(display, DefaultRootWindow(display), shown.left, shown.top,
+                                static_cast<unsigned>(shown.width),
+                                static_cast<unsigned>(shown.height), AllPlanes, ZPixmap);
     if (grabbed == nullptr) {
         return image;
     }
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
             const unsigned long pixel = XGetPixel(grabbed, x, y);
-            image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
+            image.setPixel(static_cast<unsigned>(x + shown.left - area.left),
+                           static_cast<unsigned>(y + shown.top - area.top),
                            sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
                                      static_cast<sf::Uint8>((pixel >> 8) & 0xff),
                                      static_cast<sf::Uint8>(pixel & 0xff)));
