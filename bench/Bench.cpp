@@ -4,7 +4,8 @@
 //     as fast as they go into a 1920 x 1080 render texture, each frame waited for, with the
 //     floor frame measured in the same run, interleaved frame by frame;
 //   - start-up, from process start to the window, the loaded assets and the first intro frame;
-//   - peak resident memory of the real program over its first 20 seconds.
+//   - peak resident memory of the real program over its first 20 seconds, with and without an
+//     audio device.
 // Every figure is the median of several runs, each run a fresh process, with min and max.
 //
 // Usage (needs a display, e.g. under xvfb-run; reads the assets beside the sources):
@@ -231,37 +232,65 @@ int bouncesLogged(const std::string& path) {
     return bounces;
 }
 
+// One run of the real program: its peak resident memory 20 s after its start, and whether its
+// bounce log says the first ball had reached the floor by then.
+double showPeakMb(const std::string& log, bool& bounced) {
+    WatchedChild show = startWatched({programPath}, sourceDir, log);
+    std::this_thread::sleep_for(std::chrono::seconds(memorySeconds));
+    const double peak = peakResidentKb(show) / 1024.0;
+    stopWatched(show);
+    bounced = bouncesLogged(log) > 0;
+    return peak;
+}
+
+// The show is measured as users run it, with an audio device (OpenAL Soft's null backend plays
+// nowhere but costs what a sound card would), and as on a machine without one (this machine's
+// own setting: no sound card, no sound server). The floor plays no sound, so the device's cost
+// is the show's.
 void measureMemory(int runs) {
     const std::string showLog = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".log";
-    std::vector<double> floorMb, showMb, extraMb;
+    const std::string audioConfig = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".conf";
+    std::ofstream(audioConfig) << "[general]\ndrivers = null\n";
+    const char* userConfig = std::getenv("ALSOFT_CONF");
+    const std::string previousConfig = userConfig != nullptr ? userConfig : "";
+    std::vector<double> floorMb, showMb, silentMb, extraMb, silentExtraMb;
     int bounced = 0;
     for (int run = 0; run < runs; ++run) {
         // One after the other: started side by side on one X server, one of the two now and
         // then read far below its other runs.
-        WatchedChild show = startWatched({programPath}, sourceDir, showLog);
-        std::this_thread::sleep_for(std::chrono::seconds(memorySeconds));
-        const double showPeak = peakResidentKb(show) / 1024.0;
-        stopWatched(show);
+        bool logged = false;
+        setenv("ALSOFT_CONF", audioConfig.c_str(), 1);
+        const double showPeak = showPeakMb(showLog, logged);
+        bounced += logged;
+        unsetenv("ALSOFT_CONF");
+        const double silentPeak = showPeakMb(showLog, logged);
+        bounced += logged;
         WatchedChild floor =
             startWatched({floorPath, std::to_string(memorySeconds + 5)}, sourceDir, "/dev/null");
         std::this_thread::sleep_for(std::chrono::seconds(memorySeconds));
         const double floorPeak = peakResidentKb(floor) / 1024.0;
         stopWatched(floor);
         showMb.push_back(showPeak);
+        silentMb.push_back(silentPeak);
         floorMb.push_back(floorPeak);
         extraMb.push_back(showPeak - floorPeak);
-        // By then the show is in its ball scene with every texture, the sound and the shader in
-        // use; its bounce log says whether the first ball had reached the floor.
-        bounced += bouncesLogged(showLog) > 0;
+        silentExtraMb.push_back(silentPeak - floorPeak);
+    }
+    if (!previousConfig.empty()) {
+        setenv("ALSOFT_CONF", previousConfig.c_str(), 1);
     }
     std::remove(showLog.c_str());
+    std::remove(audioConfig.c_str());
     std::printf("\nPeak resident memory (VmHWM) over the first %d s, MB, median (min - max)\n",
                 memorySeconds);
-    std::printf("  (the show had logged its first bounce in %d of %d runs)\n", bounced, runs);
+    // By then the show is in its ball scene with every texture, the sound and the shader in use.
+    std::printf("  (the show had logged its first bounce in %d of %d runs)\n", bounced, 2 * runs);
     const char* format = "%8.1f (%6.1f - %6.1f)";
     printRow("floor", summarise(floorMb), format);
-    printRow("show (the real program)", summarise(showMb), format);
+    printRow("show (the real program), with an audio device", summarise(showMb), format);
     printRow("show minus floor", summarise(extraMb), format);
+    printRow("show without an audio device", summarise(silentMb), format);
+    printRow("show without an audio device minus floor", summarise(silentExtraMb), format);
 }
 
 } // namespace
