@@ -15,7 +15,7 @@ std::set<std::string> expectedInstalledFiles() {
         "libexec/orbelle/orbelle",
         "share/games/orbelle/config.json",
         "share/applications/orbelle.desktop",
-        "share/metainfo/org.example.orbelle.metainfo.xml",
+        metainfoPath,
         "share/man/man6/orbelle.6.gz",
         "share/doc/orbelle/copyright",
         "share/doc/orbelle/changelog.gz",

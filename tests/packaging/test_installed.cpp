@@ -207,8 +207,7 @@ TEST(InstalledMetadata, DesktopEntryPassesDesktopFileValidate) {
 
 TEST(InstalledMetadata, AppStreamFilePassesAppstreamcliValidate) {
     const ProcessResult result =
-        runCommand("appstreamcli validate --no-net " +
-                   quote(prefix + "/share/metainfo/org.example.orbelle.metainfo.xml"));
+        runCommand("appstreamcli validate --no-net " + quote(prefix + "/" + metainfoPath));
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     for (const std::string& line : splitLines(result.out + result.err)) {
         EXPECT_FALSE(line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) << line;

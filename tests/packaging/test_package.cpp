@@ -107,8 +107,7 @@ TEST(Package, ChangelogAndAppStreamReleasesNameTheProjectVersion) {
     const std::string changelog =
         runCommand("zcat " + quote(unpacked / "usr/share/doc/orbelle/changelog.gz")).out;
     EXPECT_EQ(changelog.rfind("orbelle (" ORBELLE_VERSION ") ", 0), 0u) << changelog;
-    const std::string metainfo =
-        readFile(unpacked / "usr/share/metainfo/org.example.orbelle.metainfo.xml");
+    const std::string metainfo = readFile(unpacked / ("usr/" + metainfoPath));
     const std::size_t release = metainfo.find("<release ");
     ASSERT_NE(release, std::string::npos);
     EXPECT_EQ(metainfo.find("version=\"" ORBELLE_VERSION "\"", release),
