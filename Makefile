@@ -4,6 +4,7 @@
 # make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
+# make package  writes the Debian package orbelle_<version>_<arch>.deb here (packaging/)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -15,6 +16,10 @@ RUN_PACKAGES := xvfb xauth
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
 MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
+# make package needs dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and file; the tests also
+# build the package and check it and the installed files with their validators.
+PACKAGE_PACKAGES := dpkg-dev file
+TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
@@ -83,6 +88,15 @@ MEMCHECK_SECONDS ?= 20
 
 memcheck: deps-memcheck build
 	tools/memcheck.sh $(BUILD_DIR)/orbelle $(MEMCHECK_SECONDS)
+
+.PHONY: package deps-package
+PACKAGE_DIR ?= build-package
+
+deps-package: deps-build
+	@tools/install-deps.sh $(PACKAGE_PACKAGES)
+
+package: deps-package
+	JOBS=$(JOBS) packaging/make-deb.sh $(PACKAGE_DIR) .
 
 # BENCH_RUNS sets the runs behind every figure (default 3).
 bench: deps-build build

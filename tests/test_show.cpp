@@ -7,70 +7,23 @@
 #include <SFML/Graphics/Image.hpp>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
 const std::string xvfb = "xvfb-run -a -s " + quote("-screen 0 1920x1080x24 -noreset") + " ";
-const unsigned recordingRate = 44100;
 
 struct ShowRun {
     ProcessResult result;
     std::vector<std::int16_t> samples; // mono
 };
 
-// The 16-bit mono samples of a WAV file from the wave writer. The writer fills in the data size
-// only when the device is closed, which the program leaves to the process's end, so the samples
-// are read up to the end of the file.
-std::vector<std::int16_t> recordedSamples(const std::string& path) {
-    const std::string bytes = readFile(path);
-    std::vector<std::int16_t> samples;
-    std::size_t at = 12; // "RIFF", size, "WAVE"
-    while (at + 8 <= bytes.size()) {
-        const std::string id = bytes.substr(at, 4);
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + at + 4, 4);
-        at += 8;
-        if (id == "data") {
-            samples.resize((bytes.size() - at) / 2);
-            std::memcpy(samples.data(), bytes.data() + at, samples.size() * 2);
-            break;
-        }
-        if (id == "fmt ") {
-            std::uint16_t channels = 0, bits = 0;
-            std::uint32_t rate = 0;
-            std::memcpy(&channels, bytes.data() + at + 2, 2);
-            std::memcpy(&rate, bytes.data() + at + 4, 4);
-            std::memcpy(&bits, bytes.data() + at + 14, 2);
-            EXPECT_EQ(channels, 1);
-            EXPECT_EQ(rate, recordingRate);
-            EXPECT_EQ(bits, 16);
-        }
-        at += size;
-    }
-    return samples;
-}
-
-int loudest(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
-    int peak = 0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
-        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    }
-    return peak;
-}
-
 ShowRun runShow(const ShowFixture& fixture) {
     ScratchDir dir;
     writeShowFixture(dir.path, fixture);
     const std::string wav = dir / "sound.wav";
-    // Recorded as 16-bit mono without dither, so silence is exact zeros.
-    writeFile(dir / "alsoft.conf",
-              "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\ndither = false\n"
-              "frequency = " +
-                  std::to_string(recordingRate) + "\n[wave]\nfile = " + wav + "\n");
+    writeFile(dir / "alsoft.conf", waveRecorderConfig(wav));
     ShowRun run;
     run.result =
         runCommand("cd " + quote(dir.path) + " && ALSOFT_CONF=" + quote(dir / "alsoft.conf") +

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes every binary file under assets/ (the logos, the ball wordmarks, the black overlay
-# texture and the bounce sound) from free fonts with ImageMagick and SoX. Change a word, a font or
-# a colour below and run it again from anywhere:
+# texture and the bounce sound) and the menu icons under packaging/icons/ from free fonts with
+# ImageMagick and SoX. Change a word, a font or a colour below and run it again from anywhere:
 #   tools/make-assets.sh
 # The output is byte-for-byte the same on every run with the same package versions, so a rerun
 # without changes leaves git clean.
@@ -24,6 +24,7 @@ IDENTIFY=/usr/bin/identify
 
 images="$root/assets/images"
 sounds="$root/assets/sounds"
+icons="$root/packaging/icons/hicolor"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$images" "$sounds"
@@ -164,10 +165,10 @@ vantorLogo() {
         "$work/line.png" -composite "$work/tag.png" -composite
 }
 
-# The production's title, second in the intro: the striped orb of the ball scene behind the
-# name, and the credit under it.
-orbelleLogo() {
-    local size=1300x720 d=440
+# The striped orb of the ball scene's background, 440 pixels across, on a transparent square.
+# Arguments: output
+orb() {
+    local out=$1 d=440
     local r=$((d / 2))
     "$IM" -size "${d}x${d}" xc:none -fill white -draw "circle $r,$r $r,0" PNG32:"$work/orb-mask.png"
     gradientFill "$work/orb-fill.png" "$work/orb-mask.png" '#ff3ea5' '#ff7a66' '#ffd66b'
@@ -179,7 +180,14 @@ orbelleLogo() {
         gap=$((gap + 3))
     done
     "$IM" "$work/orb-fill.png" \( -size "${d}x${d}" xc:none -fill black "${cuts[@]}" \) \
-        -compose DstOut -composite PNG32:"$work/orb-ink.png"
+        -compose DstOut -composite PNG32:"$out"
+}
+
+# The production's title, second in the intro: the striped orb behind the name, and the credit
+# under it.
+orbelleLogo() {
+    local size=1300x720
+    orb "$work/orb-ink.png"
     place "$work/orb.png" "$work/orb-ink.png" "$size" 50
     glow "$work/orb-glow.png" "$work/orb.png" '#ff3ea5' 30 0.7
     wordmark "$work/name-ink.png" "orbelle" "$COMFORTAA" 210 6 '#2a0630' '#ffffff' '#ffd3ec' \
@@ -190,6 +198,18 @@ orbelleLogo() {
     place "$work/tag.png" "$work/tag-ink.png" "$size" 640
     save "$images/orbelle-logo.png" "$work/orb-glow.png" "$work/orb.png" -compose over -composite \
         "$work/name-glow.png" -composite "$work/name.png" -composite "$work/tag.png" -composite
+}
+
+# The menu icon in the sizes desktops ask for, in the hicolor theme's layout: the striped orb with
+# a small margin, so it reads as the show's emblem down to 16 pixels.
+icons() {
+    local size
+    orb "$work/icon-orb.png"
+    for size in 16 22 24 32 48 64 128 256; do
+        mkdir -p "$icons/${size}x${size}/apps"
+        save "$icons/${size}x${size}/apps/orbelle.png" "$work/icon-orb.png" -background none \
+            -gravity center -extent 480x480 -resize "${size}x${size}"
+    done
 }
 
 # The fade overlay and the ball scene's background: a small opaque black tile that the sprite
@@ -217,3 +237,4 @@ orbelleLogo
 ballLogos
 blackTile
 bounceSound
+icons

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -183,6 +184,49 @@ void makeWav(const std::string& path, float seconds, float frequency) {
         put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)), 2);
     }
     writeFile(path, bytes);
+}
+
+std::string waveRecorderConfig(const std::string& wav) {
+    return "[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\ndither = false\n"
+           "frequency = " +
+           std::to_string(recordingRate) + "\n[wave]\nfile = " + wav + "\n";
+}
+
+std::vector<std::int16_t> recordedSamples(const std::string& path) {
+    const std::string bytes = readFile(path);
+    std::vector<std::int16_t> samples;
+    std::size_t at = 12; // "RIFF", size, "WAVE"
+    while (at + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(at, 4);
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        at += 8;
+        if (id == "data") {
+            samples.resize((bytes.size() - at) / 2);
+            std::memcpy(samples.data(), bytes.data() + at, samples.size() * 2);
+            break;
+        }
+        if (id == "fmt ") {
+            std::uint16_t channels = 0, bits = 0;
+            std::uint32_t rate = 0;
+            std::memcpy(&channels, bytes.data() + at + 2, 2);
+            std::memcpy(&rate, bytes.data() + at + 4, 4);
+            std::memcpy(&bits, bytes.data() + at + 14, 2);
+            EXPECT_EQ(channels, 1);
+            EXPECT_EQ(rate, recordingRate);
+            EXPECT_EQ(bits, 16);
+        }
+        at += size;
+    }
+    return samples;
+}
+
+int loudest(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    }
+    return peak;
 }
 
 std::string quote(const std::string& word) {

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ bool blackOutside(const sf::Image& image, const sf::IntRect& inner);
 void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba = 0xffffffff);
 // Writes a 44.1 kHz mono WAV holding a sine tone of the given length.
 void makeWav(const std::string& path, float seconds, float frequency = 440.0f);
+
+// Sound recorded through OpenAL Soft's wave writer: an ALSOFT_CONF file holding
+// waveRecorderConfig(wav) makes every sound played go into wav, as 16-bit mono at
+// recordingRate without dither, so silence is exact zeros.
+const unsigned recordingRate = 44100;
+std::string waveRecorderConfig(const std::string& wav);
+// The samples of such a recording. The writer fills in the data size only when the device is
+// closed, which the program leaves to the process's end, so the samples are read up to the end
+// of the file.
+std::vector<std::int16_t> recordedSamples(const std::string& path);
+// The largest magnitude among samples [from, to).
+int loudest(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to);
 
 struct ProcessResult {
     int status = -1; // exit status, or -1 when the process did not exit normally

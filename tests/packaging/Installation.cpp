@@ -1,0 +1,122 @@
+#include "Installation.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::set<std::string> expectedInstalledFiles() {
+    std::set<std::string> files = {
+        launcherPath,
+        "libexec/orbelle/orbelle",
+        "share/games/orbelle/config.json",
+        "share/applications/orbelle.desktop",
+        metainfoPath,
+        "share/man/man6/orbelle.6.gz",
+        "share/doc/orbelle/copyright",
+        "share/doc/orbelle/changelog.gz",
+    };
+    for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
+        files.insert(std::string("share/icons/hicolor/") + size + "x" + size + "/apps/orbelle.png");
+    }
+    const fs::path assets = fs::path(ORBELLE_SOURCE_DIR) / "assets";
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        if (!entry.is_directory()) {
+            files.insert("share/games/orbelle/assets/" +
+                         fs::relative(entry.path(), assets).string());
+        }
+    }
+    return files;
+}
+
+std::map<std::string, std::string> treeSnapshot(const std::string& root) {
+    std::map<std::string, std::string> snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = entry.symlink_status();
+        std::ostringstream description;
+        description << static_cast<int>(status.type()) << ' '
+                    << static_cast<unsigned>(status.permissions()) << ' ';
+        if (fs::is_symlink(status)) {
+            description << fs::read_symlink(entry.path());
+        } else {
+            description << entry.last_write_time().time_since_epoch().count() << ' ';
+            if (fs::is_regular_file(status)) {
+                description << readFile(entry.path().string());
+            }
+        }
+        snapshot[fs::relative(entry.path(), root).string()] = description.str();
+    }
+    return snapshot;
+}
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string launcherCommand(const XvfbServer& server, const std::string& launcher,
+                            const std::string& environment, const std::string& alsoftConf) {
+    return "env " + environment + " DISPLAY=" + server.display +
+           " ALSOFT_CONF=" + quote(alsoftConf) + " " + quote(launcher);
+}
+
+LauncherRun playUntilFirstBounce(const std::string& launcher, const std::string& cwd,
+                                 const std::string& environment,
+                                 const std::function<void()>& atFirstBounce) {
+    ScratchDir audio;
+    writeFile(audio / "alsoft.conf", waveRecorderConfig(audio / "sound.wav"));
+    XvfbServer server;
+    ChildProcess child(launcherCommand(server, launcher, environment, audio / "alsoft.conf"), cwd);
+
+    // The bundled show first bounces about 17 seconds in, the test fixture's a second earlier.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    bool bounced = false;
+    while (!bounced && !child.finished() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bounced = readFile(child.capture / "out").find("bouncing!") != std::string::npos;
+    }
+    EXPECT_TRUE(bounced) << "no bounce within 90 seconds";
+    if (bounced && atFirstBounce) {
+        atFirstBounce();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The server keeps its keyboard state between clients because it runs with -noreset.
+    EXPECT_EQ(runCommand("env DISPLAY=" + server.display + " xdotool keydown Escape").status, 0);
+
+    LauncherRun run;
+    run.result = child.wait(30);
+    run.samples = recordedSamples(audio / "sound.wav");
+    return run;
+}
+
+void expectPlaysTheInstalledShow(const std::string& prefix) {
+    ScratchDir cwd;
+    ScratchDir configHome;
+    ScratchDir runtime;
+    const auto installed = treeSnapshot(prefix);
+
+    const LauncherRun run = playUntilFirstBounce(prefix + "/" + launcherPath, cwd.path,
+                                                 "XDG_CONFIG_HOME=" + quote(configHome.path) +
+                                                     " XDG_RUNTIME_DIR=" + quote(runtime.path));
+
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    const std::vector<std::string> out = splitLines(run.result.out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[0], "bouncing!");
+    EXPECT_EQ(out[1].rfind("yspeed is now ", 0), 0u) << out[1];
+    // Every manifest, image, sound and shader was found, and the installed settings were read.
+    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
+    // The installed settings leave the sound on: the first bounce is heard.
+    EXPECT_GT(loudest(run.samples, 0, run.samples.size()), 2000);
+    EXPECT_EQ(treeSnapshot(prefix), installed);
+    EXPECT_EQ(entriesOf(cwd.path), std::vector<std::string>{});
+    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+}

@@ -1,0 +1,49 @@
+// Shared by the checks of the installed tree and of the Debian package: the files an
+// installation holds, snapshots that show whether a folder changed, and the launcher run on a
+// private X server, with its sound recorded.
+#pragma once
+
+#include "support/TestSupport.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The launcher and the AppStream file, relative to an installation's prefix.
+const std::string launcherPath = "games/orbelle";
+const std::string metainfoPath = "share/metainfo/org.example.orbelle.metainfo.xml";
+
+// The files (not folders) of an installation, relative to its prefix: the launcher, the
+// program, the bundled show and the files that present it to the desktop and to Debian.
+std::set<std::string> expectedInstalledFiles();
+
+// Every entry under root by relative path, with its type, mode, size, modification time and
+// content or link target: equal snapshots mean nothing under root was added, removed or changed.
+std::map<std::string, std::string> treeSnapshot(const std::string& root);
+
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& dir);
+
+// The command line that starts the launcher on the server with its sound recorded by the OpenAL
+// configuration alsoftConf. environment holds env's options and NAME=value words.
+std::string launcherCommand(const XvfbServer& server, const std::string& launcher,
+                            const std::string& environment, const std::string& alsoftConf);
+
+struct LauncherRun {
+    ProcessResult result;
+    std::vector<std::int16_t> samples; // everything the show played
+};
+
+// Runs the launcher in cwd on a private X server and holds Escape half a second after the first
+// bounce, so that bounce is heard. atFirstBounce, when given, runs while the show is still on.
+LauncherRun playUntilFirstBounce(const std::string& launcher, const std::string& cwd,
+                                 const std::string& environment,
+                                 const std::function<void()>& atFirstBounce = {});
+
+// What every installation does, wherever it lies: run from an empty folder, without settings of
+// the user, the launcher plays the installed show with its sound, reports nothing missing and
+// leaves the installation, the folder and the runtime folder as they were.
+void expectPlaysTheInstalledShow(const std::string& prefix);

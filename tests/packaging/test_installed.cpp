@@ -1,0 +1,231 @@
+// The tree that cmake --install writes, checked as a user meets it: the launcher plays the
+// installed show from any folder, the show of a folder that holds assets/ there, and the user's
+// settings in a private folder that goes away with the show; the files that present the show to
+// the desktop pass their validators.
+#include "Installation.hpp"
+#include "support/ShowFixture.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string prefix = ORBELLE_INSTALL_PREFIX;
+const std::string launcher = prefix + "/" + launcherPath;
+
+std::string xdgConfigHome(const ScratchDir& dir) {
+    return "XDG_CONFIG_HOME=" + quote(dir.path);
+}
+
+std::string xdgRuntimeDir(const ScratchDir& dir) {
+    return "XDG_RUNTIME_DIR=" + quote(dir.path);
+}
+
+// The processes whose parent is pid.
+std::vector<int> childrenOf(int pid) {
+    std::vector<int> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        // The fields after the command's closing parenthesis: state, then the parent's id.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(line.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (fields >> state >> parent && parent == pid) {
+            children.push_back(std::stoi(name));
+        }
+    }
+    return children;
+}
+
+} // namespace
+
+TEST(InstalledTree, HoldsTheLauncherTheProgramTheShowAndItsMetadataButNoTools) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+        if (!entry.is_directory()) {
+            files.insert(fs::relative(entry.path(), prefix).string());
+        }
+    }
+    EXPECT_EQ(files, expectedInstalledFiles());
+    for (const std::string& program : {launcherPath, std::string("libexec/orbelle/orbelle")}) {
+        const fs::perms perms = fs::status(prefix + "/" + program).permissions();
+        EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program;
+    }
+}
+
+TEST(InstalledShow, PlaysFromAnUnrelatedFolderAndLeavesNoTrace) {
+    expectPlaysTheInstalledShow(prefix);
+}
+
+TEST(InstalledShow, UserSettingsSilenceItFromAPrivateFolderThatGoesAwayWithTheShow) {
+    ScratchDir cwd;
+    ScratchDir configHome;
+    ScratchDir runtime;
+    writeFile(configHome / "orbelle/config.json", R"({"sound": false})");
+    const auto installed = treeSnapshot(prefix);
+    const auto settings = treeSnapshot(configHome.path);
+
+    std::vector<std::string> during;
+    fs::perms folderPerms = fs::perms::unknown;
+    const LauncherRun run = playUntilFirstBounce(
+        launcher, cwd.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime), [&] {
+            during = entriesOf(runtime.path);
+            if (during.size() == 1) {
+                folderPerms = fs::status(runtime / during[0]).permissions();
+            }
+        });
+
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(splitLines(run.result.out).at(0), "bouncing!");
+    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
+    ASSERT_GT(run.samples.size(), 16 * recordingRate);
+    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
+    // While the show ran, its working folder was the launcher's own, private one.
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].rfind("orbelle.", 0), 0u) << during[0];
+    EXPECT_EQ(folderPerms, fs::perms::owner_all);
+    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+    EXPECT_EQ(entriesOf(cwd.path), std::vector<std::string>{});
+    EXPECT_EQ(treeSnapshot(prefix), installed);
+    EXPECT_EQ(treeSnapshot(configHome.path), settings);
+}
+
+TEST(InstalledShow, InAFolderWithAssetsPlaysThatFoldersShowWithThatFoldersSettings) {
+    ScratchDir show;
+    ScratchDir configHome;
+    ScratchDir runtime;
+    ShowFixture fixture;
+    fixture.config = R"({"sound": false})";
+    writeShowFixture(show.path, fixture);
+    // Settings of the user that would be reported if they were read.
+    writeFile(configHome / "orbelle/config.json", "{");
+    const auto folder = treeSnapshot(show.path);
+
+    const LauncherRun run = playUntilFirstBounce(
+        launcher, show.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime));
+
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    const std::vector<std::string> out = splitLines(run.result.out);
+    ASSERT_GE(out.size(), 2u);
+    // The fixture's first ball, not one of the bundled show.
+    EXPECT_EQ(out[1], "yspeed is now -19.2");
+    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
+    // The folder's settings silence its bounce sound; the installed ones would not.
+    ASSERT_GT(run.samples.size(), 16 * recordingRate);
+    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
+    EXPECT_EQ(treeSnapshot(show.path), folder);
+    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+}
+
+TEST(InstalledShow, InAFolderWithAssetsButNoSettingsRunsOnTheDefaults) {
+    XvfbServer server;
+    ScratchDir show;
+    ScratchDir configHome;
+    ScratchDir audio;
+    writeShowFixture(show.path, ShowFixture{});
+    fs::remove(show / "config.json");
+    writeFile(configHome / "orbelle/config.json", R"({"sound": false})");
+    writeFile(audio / "alsoft.conf", waveRecorderConfig(audio / "sound.wav"));
+    // Held from the start, Escape ends the show after its first frame.
+    ASSERT_EQ(runCommand("env DISPLAY=" + server.display + " xdotool keydown Escape").status, 0);
+
+    ChildProcess child(
+        launcherCommand(server, launcher, xdgConfigHome(configHome), audio / "alsoft.conf"),
+        show.path);
+    const ProcessResult result = child.wait(60);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(programLines(splitLines(result.err)),
+              std::vector<std::string>{"Config.json missing."});
+}
+
+// Whatever ends the launcher ends the show and removes the private folder; without
+// XDG_RUNTIME_DIR that folder is made under TMPDIR.
+TEST(InstalledShow, ASignalToTheLauncherEndsTheShowAndRemovesItsPrivateFolder) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The launcher passes these on only if it may catch them, so none is left ignored.
+        std::signal(signal, SIG_DFL);
+        XvfbServer server;
+        ScratchDir cwd;
+        ScratchDir configHome;
+        ScratchDir tmp;
+        ScratchDir audio;
+        writeFile(configHome / "orbelle/config.json", R"({"sound": false})");
+        writeFile(audio / "alsoft.conf", waveRecorderConfig(audio / "sound.wav"));
+        ChildProcess child(launcherCommand(server, launcher,
+                                           "-u XDG_RUNTIME_DIR " + xdgConfigHome(configHome) +
+                                               " TMPDIR=" + quote(tmp.path),
+                                           audio / "alsoft.conf"),
+                           cwd.path);
+
+        std::vector<int> show;
+        for (int attempt = 0; attempt < 600 && show.empty() && !child.finished(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            show = childrenOf(child.pid);
+        }
+        ASSERT_EQ(show.size(), 1u) << "the show did not start";
+        const std::vector<std::string> folder = entriesOf(tmp.path);
+        ASSERT_EQ(folder.size(), 1u);
+        EXPECT_EQ(fs::status(tmp / folder[0]).permissions(), fs::perms::owner_all);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+
+        ASSERT_EQ(kill(child.pid, signal), 0);
+        const ProcessResult result = child.wait(30);
+
+        EXPECT_EQ(result.status, 128 + signal) << result.err;
+        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(show[0]))) << "the show still runs";
+        EXPECT_EQ(entriesOf(tmp.path), std::vector<std::string>{});
+        EXPECT_EQ(entriesOf(cwd.path), std::vector<std::string>{});
+    }
+}
+
+TEST(InstalledMetadata, DesktopEntryPassesDesktopFileValidate) {
+    const ProcessResult result = runCommand("desktop-file-validate " +
+                                            quote(prefix + "/share/applications/orbelle.desktop"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out + result.err, "");
+}
+
+TEST(InstalledMetadata, AppStreamFilePassesAppstreamcliValidate) {
+    const ProcessResult result =
+        runCommand("appstreamcli validate --no-net " + quote(prefix + "/" + metainfoPath));
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    for (const std::string& line : splitLines(result.out + result.err)) {
+        EXPECT_FALSE(line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) << line;
+    }
+}
+
+TEST(InstalledMetadata, ManualPageRendersWithoutWarningsAndNamesTheStartUpFailures) {
+    const std::string page = quote(prefix + "/share/man/man6/orbelle.6.gz");
+    const ProcessResult checked = runCommand("MANWIDTH=80 man --warnings -l " + page);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.err, "");
+
+    // Wide enough that no line is broken, in plain ASCII.
+    const std::string text = runCommand("MANWIDTH=1000 man -E ascii -l " + page).out;
+    for (const std::string expected :
+         {"Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a orbelle).",
+          "SoundManager: No audio device, sounds are off.", "Config.json missing.", "EXIT STATUS",
+          "$XDG_CONFIG_HOME/orbelle/config.json"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+}
