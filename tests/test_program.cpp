@@ -42,14 +42,12 @@ TEST(ProgramTest, HeldEscapeEndsItAfterTheFirstFrame) {
 }
 
 TEST(ProgramTest, CloseRequestEndsItAndTheWindowIsTheShowsOwn) {
-    XvfbServer server;
     ScratchDir dir;
     writeFile(dir / "config.json", R"({"sound": false})");
-    ChildProcess child(onDisplay(server, quote(program)), dir.path);
-
-    Display* display = openTestDisplay(server.display);
+    ProgramOnScreen run("1920x1080x24", quote(program), dir.path);
+    Display* display = run.display;
     ASSERT_NE(display, nullptr);
-    const Window window = waitForWindow(display, "Vantor - Orbelle", child);
+    const Window window = run.window;
     ASSERT_NE(window, 0u) << "no window titled \"Vantor - Orbelle\"";
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
@@ -60,8 +58,7 @@ TEST(ProgramTest, CloseRequestEndsItAndTheWindowIsTheShowsOwn) {
     requestClose(display, window);
     requestClose(display, window);
     requestClose(display, window);
-    const ProcessResult result = child.wait(30);
-    XCloseDisplay(display);
+    const ProcessResult result = run.child->wait(30);
 
     EXPECT_EQ(result.status, 0) << result.err;
 }
@@ -226,26 +223,22 @@ TEST(ProgramTest, WithASoundDeviceANormalEndWritesNothing) {
 
 // Escape typed into another program in front of the show is that program's.
 TEST(ProgramTest, EscapeCountsOnlyWhileTheShowsWindowHasTheFocus) {
-    XvfbServer server;
     ScratchDir dir;
     writeFile(dir / "config.json", R"({"sound": false})");
-    ChildProcess child(onDisplay(server, quote(program)), dir.path);
-    Display* display = openTestDisplay(server.display);
-    ASSERT_NE(display, nullptr);
-    const Window window = waitForWindow(display, "Vantor - Orbelle", child);
-    ASSERT_NE(window, 0u);
+    ProgramOnScreen run("1920x1080x24", quote(program), dir.path);
+    ASSERT_NE(run.window, 0u);
+    const XvfbServer& server = *run.server;
     {
-        FocusThief editor(display);
+        FocusThief editor(run.display);
         ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        EXPECT_FALSE(child.finished()) << "Escape in another window ended the show";
+        EXPECT_FALSE(run.child->finished()) << "Escape in another window ended the show";
         ASSERT_EQ(runCommand(onDisplay(server, "xdotool keyup Escape")).status, 0);
     }
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
+    XSetInputFocus(run.display, run.window, RevertToParent, CurrentTime);
+    XSync(run.display, False);
     ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
-    const ProcessResult result = child.wait(30);
-    XCloseDisplay(display);
+    const ProcessResult result = run.child->wait(30);
     EXPECT_EQ(result.status, 0) << result.err;
 }
 

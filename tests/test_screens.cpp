@@ -6,37 +6,30 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
 // After every other header: Xlib's macros.
 #include "support/XSupport.hpp"
 
 namespace {
 
+bool writeQuietFixture(const std::string& folder, const std::string& config) {
+    ShowFixture fixture;
+    fixture.withSound = false;
+    fixture.config = config;
+    writeShowFixture(folder, fixture);
+    return true;
+}
+
 // The fixture show, sound off, on a private X server with a screen of the given size.
 struct ShowOnScreen {
-    ShowOnScreen(const std::string& screen, const std::string& config) : server(screen) {
-        ShowFixture fixture;
-        fixture.withSound = false;
-        fixture.config = config;
-        writeShowFixture(dir.path, fixture);
-        child = std::make_unique<ChildProcess>(
-            "env DISPLAY=" + server.display + " " + quote(ORBELLE_BINARY), dir.path);
-        display = openTestDisplay(server.display);
-        if (display != nullptr) {
-            window = waitForWindow(display, "Vantor - Orbelle", *child);
-        }
-    }
-    ~ShowOnScreen() {
-        child.reset();
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-    XvfbServer server;
-    ScratchDir dir;
-    std::unique_ptr<ChildProcess> child;
-    Display* display = nullptr;
-    Window window = 0;
+    ShowOnScreen(const std::string& screen, const std::string& config)
+        : written(writeQuietFixture(folder.path, config)),
+          run(screen, quote(ORBELLE_BINARY), folder.path), display(run.display),
+          window(run.window) {}
+    ScratchDir folder;
+    bool written;
+    ProgramOnScreen run;
+    Display* display;
+    Window window;
 };
 
 // Where a rectangle of the picture must appear in a window of the given size, worked out

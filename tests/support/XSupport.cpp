@@ -107,6 +107,24 @@ sf::Image grabScreen(Display* display, const sf::IntRect& area) {
     return image;
 }
 
+ProgramOnScreen::ProgramOnScreen(const std::string& screen, const std::string& program,
+                                 const std::string& folder, const std::string& title)
+    : server(std::make_unique<XvfbServer>(screen)) {
+    child =
+        std::make_unique<ChildProcess>("env DISPLAY=" + server->display + " " + program, folder);
+    display = openTestDisplay(server->display);
+    if (display != nullptr) {
+        window = waitForWindow(display, title, *child);
+    }
+}
+
+ProgramOnScreen::~ProgramOnScreen() {
+    child.reset();
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
 FocusThief::FocusThief(Display* display) : display(display) {
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
     XMapWindow(display, window);

@@ -27,6 +27,21 @@ sf::Vector2i windowPosition(Display* display, Window window);
 // What the screen shows in area, read from the root window; black where area is off the screen.
 sf::Image grabScreen(Display* display, const sf::IntRect& area);
 
+// A program started in folder on a private X server with a screen of the given size
+// (WIDTHxHEIGHTxDEPTH), a display connection of the test's own, and the program's window once it
+// is there (0 when it never came). The program is killed when the object goes away.
+struct ProgramOnScreen {
+    ProgramOnScreen(const std::string& screen, const std::string& program,
+                    const std::string& folder, const std::string& title = "Vantor - Orbelle");
+    ~ProgramOnScreen();
+    ProgramOnScreen(const ProgramOnScreen&) = delete;
+    ProgramOnScreen& operator=(const ProgramOnScreen&) = delete;
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<ChildProcess> child;
+    Display* display = nullptr;
+    Window window = 0;
+};
+
 // A bare window of another client that takes the keyboard focus, as an editor or a terminal in
 // front of the show would.
 struct FocusThief {
