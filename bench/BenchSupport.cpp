@@ -115,6 +115,26 @@ WatchedChild startWatched(const std::vector<std::string>& argv, const std::strin
     return child;
 }
 
+WatchedChild startPiped(const std::vector<std::string>& argv, const std::string& folder,
+                        int& output) {
+    WatchedChild child;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return child;
+    }
+    child.pid = fork();
+    if (child.pid == 0) {
+        quietStderr();
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execIn(argv, folder);
+    }
+    close(pipeEnds[1]);
+    output = pipeEnds[0];
+    return child;
+}
+
 long peakResidentKb(const WatchedChild& child) {
     std::ifstream status("/proc/" + std::to_string(child.pid) + "/status");
     for (std::string line; std::getline(status, line);) {
