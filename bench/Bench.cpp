@@ -5,16 +5,23 @@
 //     floor frame measured in the same run, interleaved frame by frame;
 //   - start-up, from process start to the window, the loaded assets and the first intro frame;
 //   - peak resident memory of the real program over its first 20 seconds, with and without an
-//     audio device.
-// Every figure is the median of several runs, each run a fresh process, with min and max.
+//     audio device;
+//   - real time: the bundled show played whole, with an audio device, watched from outside,
+//     against the 60 frames a second it is made for.
+// Every figure is the median of several runs, each run a fresh process, with min and max; the
+// real-time section gives every run.
 //
-// Usage (needs a display, e.g. under xvfb-run; reads the assets beside the sources):
-//   orbelle-bench [runs] [frame] [startup] [memory]
+// Usage (needs a display of its own, e.g. under xvfb-run; reads the assets beside the sources):
+//   orbelle-bench [runs] [frame] [startup] [memory] [realtime]
 //                             the table, or only the sections named; runs of each measurement
-//                             (default 3)
+//                             (default 3). ORBELLE_PROGRAM=path plays that build of the program
+//                             in the real-time section instead of this one's.
 //   orbelle-bench frames      one run of the frame measurement, as raw figures
+//   orbelle-bench timeline    the show at the fixed step: its frame count and the frame of
+//                             every bounce
 #include "AsBefore.hpp"
 #include "BenchSupport.hpp"
+#include "ShowWatch.hpp"
 
 #include "app/App.hpp"
 #include "app/Config.hpp"
@@ -27,7 +34,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +140,20 @@ std::string loadAverage() {
     std::string one, five, fifteen;
     file >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
+}
+
+// Whether the children started from now on have a sound device, as on a desktop: OpenAL Soft's
+// null backend mixes like a sound card but plays nowhere. Without it they get the machine's own
+// setting (on the reference machine: no sound card, no sound server, so no device).
+void childrenHaveAudioDevice(bool device) {
+    static const std::string config = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".conf";
+    if (device) {
+        std::ofstream(config) << "[general]\ndrivers = null\n";
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+    } else {
+        unsetenv("ALSOFT_CONF");
+        std::remove(config.c_str());
+    }
 }
 
 void printRow(const std::string& title, const Summary& s, const char* format) {
@@ -249,20 +272,16 @@ double showPeakMb(const std::string& log, bool& bounced) {
 // is the show's.
 void measureMemory(int runs) {
     const std::string showLog = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".log";
-    const std::string audioConfig = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".conf";
-    std::ofstream(audioConfig) << "[general]\ndrivers = null\n";
-    const char* userConfig = std::getenv("ALSOFT_CONF");
-    const std::string previousConfig = userConfig != nullptr ? userConfig : "";
     std::vector<double> floorMb, showMb, silentMb, extraMb, silentExtraMb;
     int bounced = 0;
     for (int run = 0; run < runs; ++run) {
         // One after the other: started side by side on one X server, one of the two now and
         // then read far below its other runs.
         bool logged = false;
-        setenv("ALSOFT_CONF", audioConfig.c_str(), 1);
+        childrenHaveAudioDevice(true);
         const double showPeak = showPeakMb(showLog, logged);
         bounced += logged;
-        unsetenv("ALSOFT_CONF");
+        childrenHaveAudioDevice(false);
         const double silentPeak = showPeakMb(showLog, logged);
         bounced += logged;
         WatchedChild floor =
@@ -276,11 +295,7 @@ void measureMemory(int runs) {
         extraMb.push_back(showPeak - floorPeak);
         silentExtraMb.push_back(silentPeak - floorPeak);
     }
-    if (!previousConfig.empty()) {
-        setenv("ALSOFT_CONF", previousConfig.c_str(), 1);
-    }
     std::remove(showLog.c_str());
-    std::remove(audioConfig.c_str());
     std::printf("\nPeak resident memory (VmHWM) over the first %d s, MB, median (min - max)\n",
                 memorySeconds);
     // By then the show is in its ball scene with every texture, the sound and the shader in use.
@@ -293,11 +308,138 @@ void measureMemory(int runs) {
     printRow("show without an audio device minus floor", summarise(silentExtraMb), format);
 }
 
+// The show's timeline at the fixed step: the number of frames and the frame (counted from 1)
+// in which each bounce is logged. Only the frame numbers matter, so it draws into one pixel.
+int printTimeline() {
+    loadConfig();
+    sf::RenderTexture target;
+    if (!target.create(1, 1)) {
+        return 1;
+    }
+    loadAssets();
+    std::ostringstream log;
+    std::streambuf* const standardOutput = std::cout.rdbuf(log.rdbuf());
+    std::vector<long> bounces;
+    long frame = 0;
+    std::size_t seen = 0;
+    for (bool more = true; more;) {
+        frame += 1;
+        more = stepFrame(target, fixedStep);
+        const std::string text = log.str();
+        for (std::size_t at; (at = text.find("bouncing!\n", seen)) != std::string::npos;) {
+            bounces.push_back(frame);
+            seen = at + 1;
+        }
+    }
+    std::cout.rdbuf(standardOutput);
+    std::printf("frames %ld\n", frame);
+    for (long bounce : bounces) {
+        std::printf("bounce %ld\n", bounce);
+    }
+    return 0;
+}
+
+struct Timeline {
+    long frames = 0;
+    std::vector<long> bounces;
+};
+
+Timeline readTimeline(const std::string& text) {
+    Timeline timeline;
+    std::istringstream lines(text);
+    std::string word;
+    for (long value; lines >> word >> value;) {
+        if (word == "frames") {
+            timeline.frames = value;
+        } else if (word == "bounce") {
+            timeline.bounces.push_back(value);
+        }
+    }
+    return timeline;
+}
+
+// The show's first frame: the window is shown black before the assets load, so the frame loop's
+// first frame is the one after the longest pause among the first few.
+std::size_t firstLoopFrame(const std::vector<long long>& frameNs) {
+    std::size_t first = 0;
+    long long longest = -1;
+    for (std::size_t i = 1; i < frameNs.size() && i < 10; ++i) {
+        if (frameNs[i] - frameNs[i - 1] > longest) {
+            longest = frameNs[i] - frameNs[i - 1];
+            first = i;
+        }
+    }
+    return first;
+}
+
+void measureRealTime(int runs) {
+    const Timeline timeline = readTimeline(runChild({selfPath(), "timeline"}, sourceDir).out);
+    if (timeline.bounces.size() < 2) {
+        std::printf("\nReal time: the fixed-step timeline could not be made\n");
+        return;
+    }
+    const long firstBounce = timeline.bounces.front();
+    const long lastBounce = timeline.bounces.back();
+    const char* other = std::getenv("ORBELLE_PROGRAM");
+    const std::string program = other != nullptr ? other : programPath;
+    childrenHaveAudioDevice(true);
+
+    const double frame = 1.0 / 60.0;
+    std::printf("\nReal time of the bundled show, watched from outside: %s\n", program.c_str());
+    std::printf("  at the fixed step: %ld frames (%.2f s), first bounce in frame %ld, last in "
+                "frame %ld\n",
+                timeline.frames, timeline.frames * frame, firstBounce, lastBounce);
+    std::printf("  every time from the first frame drawn; x = against the frames' time at 60 a "
+                "second\n");
+    std::printf("  %-3s %-11s %6s %-17s %-17s %-21s %s\n", "run", "load", "frames", "whole show",
+                "first bounce", "first to last bounce", "frame intervals > 16.7 / 20 / 33.3 ms");
+    std::vector<double> whole, stretch;
+    for (int run = 0; run < runs; ++run) {
+        const std::string load = loadAverage();
+        const WatchedShow show = watchShow(program, sourceDir);
+        if (show.status != 0 || show.frameNs.size() < 10 || show.bounceNs.size() < 2) {
+            std::printf("  %-3d the show failed (status %d)\n", run + 1, show.status);
+            continue;
+        }
+        const std::size_t first = firstLoopFrame(show.frameNs);
+        const long long start = show.frameNs[first];
+        const long frames = static_cast<long>(show.frameNs.size() - first);
+        // The last frame is shown for a frame too.
+        const double wholeS = (show.frameNs.back() - start) / 1e9 + frame;
+        const double firstBounceS = (show.bounceNs.front() - start) / 1e9;
+        const double stretchS = (show.bounceNs.back() - show.bounceNs.front()) / 1e9;
+        long late[3] = {0, 0, 0};
+        for (std::size_t i = first + 1; i < show.frameNs.size(); ++i) {
+            const double interval = (show.frameNs[i] - show.frameNs[i - 1]) / 1e9;
+            late[0] += interval > frame;
+            late[1] += interval > 0.020;
+            late[2] += interval > 2 * frame;
+        }
+        whole.push_back(wholeS / (frames * frame));
+        stretch.push_back(stretchS / ((lastBounce - firstBounce) * frame));
+        std::printf("  %-3d %-11.11s %6ld %7.2f s %.4f x %6.2f s %.4f x %7.2f s %.4f x     "
+                    "%5.1f %% / %4.1f %% / %4.1f %%\n",
+                    run + 1, load.c_str(), frames, wholeS, whole.back(), firstBounceS,
+                    firstBounceS / ((firstBounce - 1) * frame), stretchS, stretch.back(),
+                    100.0 * late[0] / (frames - 1), 100.0 * late[1] / (frames - 1),
+                    100.0 * late[2] / (frames - 1));
+        std::fflush(stdout);
+    }
+    childrenHaveAudioDevice(false);
+    const Summary w = summarise(whole);
+    const Summary s = summarise(stretch);
+    std::printf("  whole show x %.4f (%.4f - %.4f), first to last bounce x %.4f (%.4f - %.4f)\n",
+                w.median, w.min, w.max, s.median, s.min, s.max);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "frames") {
         return measureFrames();
+    }
+    if (argc > 1 && std::string(argv[1]) == "timeline") {
+        return printTimeline();
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const auto wanted = [&](const char* section) {
@@ -326,6 +468,10 @@ int main(int argc, char** argv) {
     }
     if (wanted("memory")) {
         measureMemory(runs);
+        std::fflush(stdout);
+    }
+    if (wanted("realtime")) {
+        measureRealTime(runs);
     }
     std::printf("\nLoad average at the end: %s\n", loadAverage().c_str());
     return 0;

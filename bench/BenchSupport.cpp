@@ -72,28 +72,20 @@ void finishRendering() {
 
 ChildRun runChild(const std::vector<std::string>& argv, const std::string& folder) {
     ChildRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    int output = -1;
+    run.startNs = monotonicNs();
+    const WatchedChild child = startPiped(argv, folder, output);
+    if (output < 0) {
         return run;
     }
-    run.startNs = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        quietStderr();
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execIn(argv, folder);
-    }
-    close(pipeEnds[1]);
     char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t got; (got = read(output, buffer, sizeof buffer)) > 0;) {
         run.out.append(buffer, static_cast<std::size_t>(got));
     }
-    close(pipeEnds[0]);
+    close(output);
     int raw = 0;
     rusage usage{};
-    if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid && WIFEXITED(raw)) {
+    if (child.pid > 0 && wait4(child.pid, &raw, 0, &usage) == child.pid && WIFEXITED(raw)) {
         run.status = WEXITSTATUS(raw);
         run.cpuNs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
@@ -112,6 +104,26 @@ WatchedChild startWatched(const std::vector<std::string>& argv, const std::strin
         quietStderr();
         execIn(argv, folder);
     }
+    return child;
+}
+
+WatchedChild startPiped(const std::vector<std::string>& argv, const std::string& folder,
+                        int& output) {
+    WatchedChild child;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return child;
+    }
+    child.pid = fork();
+    if (child.pid == 0) {
+        quietStderr();
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execIn(argv, folder);
+    }
+    close(pipeEnds[1]);
+    output = pipeEnds[0];
     return child;
 }
 

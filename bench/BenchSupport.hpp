@@ -44,6 +44,10 @@ struct WatchedChild {
 // Starts program with arguments in folder, its standard output going to the file output.
 WatchedChild startWatched(const std::vector<std::string>& argv, const std::string& folder,
                           const std::string& output);
+// Starts program with arguments in folder, its standard output going into a pipe whose reading
+// end is put in output; its standard error is dropped.
+WatchedChild startPiped(const std::vector<std::string>& argv, const std::string& folder,
+                        int& output);
 // The child's peak resident memory so far (VmHWM), in kB; -1 when it cannot be read.
 long peakResidentKb(const WatchedChild& child);
 // Ends the child with SIGTERM and reaps it.

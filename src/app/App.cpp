@@ -3,6 +3,7 @@
 
 #include "app/Config.hpp"
 #include "app/Fade.hpp"
+#include "app/Pacing.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
@@ -91,7 +92,9 @@ void openWindow() {
         centreOnScreen(*window);
     }
     window->setView(letterboxView(window->getSize()));
-    window->setFramerateLimit(60);
+    // The frame loop holds the 60 frames a second itself, against a schedule (app/Pacing.hpp).
+    // The window's own limit is not set as well: it sleeps after every swap by its own count
+    // and the two would fight.
     window->setVerticalSyncEnabled(vsyncEnabled);
     window->setActive(true);
     window->setMouseCursorVisible(false);
@@ -106,6 +109,8 @@ int runProgram() {
     loadAssets();
 
     sf::Clock frameClock;
+    sf::Clock pacingClock;
+    Pacing pacing = startPacing(pacingClock.getElapsedTime(), vsyncEnabled);
     frameClock.restart();
     // running is tested only here, so the frame in which the show is ended is still completed.
     while (running) {
@@ -121,6 +126,7 @@ int runProgram() {
         }
         renderFrame(*window, dt);
         window->display();
+        sf::sleep(paceFrame(pacing, pacingClock.getElapsedTime()));
     }
 
     window->close();
