@@ -153,8 +153,10 @@ struct PreviewTest : testing::Test {
 
 // --at starts paused on the capture tool's frame for the same time: in the intro, while the
 // first logo is revealed, and in the ball scene, after its fade-in. Escape and the close button
-// end it.
+// end it. The first logo is half transparent, as the edges of real logos are: the window shows
+// its colours as the frame holds them, not blended once more with its alpha.
 TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
+    makePng(dir / "assets/pk1.png", logoWidth, logoHeight, sf::Color(255, 0, 0, 128).toInteger());
     const struct {
         const char* time;
         bool closeButton;
