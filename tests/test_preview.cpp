@@ -62,6 +62,47 @@ sf::Image withErrorLines(const sf::Image& frame, const std::vector<std::string>&
     return target.getTexture().copyToImage();
 }
 
+// The error box drawn over a white 1280 x 720 picture.
+sf::Image errorBoxOver(const std::vector<std::string>& lines) {
+    sf::RenderTexture target;
+    sf::Font font;
+    if (!target.create(1280, 720) || !font.loadFromFile(previewFontPath)) {
+        ADD_FAILURE() << "cannot draw the error box";
+        return sf::Image();
+    }
+    target.clear(sf::Color::White);
+    drawErrorLines(target, font, lines);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+// However many lines the show writes, the box stays at the bottom and leaves the top three
+// fifths of the picture alone; a line written again, as each replay of the show does, is shown
+// once, and blank lines not at all.
+TEST(PreviewErrorBox, StaysInTheBottomOfThePictureAndShowsEachLineOnce) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back("TextureManager: Unable to open file assets/images/logo" +
+                       std::to_string(i) + ".png." +
+                       std::string(static_cast<std::size_t>(i % 7) * 40, '!'));
+    }
+    const sf::Image crowded = errorBoxOver(many);
+    const sf::IntRect drawn =
+        boxOf(crowded, [](const sf::Color& c) { return c != sf::Color::White; });
+    ASSERT_GT(drawn.width, 0);
+    EXPECT_GE(drawn.top, 720 * 3 / 5);
+    EXPECT_LE(drawn.left + drawn.width, 1280);
+
+    const std::vector<std::string> once = {"SpriteManager: Sprite with key tosk does not exist.",
+                                           "unable to load the shader"};
+    const std::vector<std::string> again = {once[0], "", once[1], once[0], "   ", once[1]};
+    EXPECT_TRUE(sameColours(errorBoxOver(again), errorBoxOver(once)));
+    EXPECT_TRUE(sameColours(errorBoxOver({"", " "}), errorBoxOver({})));
+    const sf::IntRect none =
+        boxOf(errorBoxOver({}), [](const sf::Color& c) { return c != sf::Color::White; });
+    EXPECT_EQ(none.width, 0) << "a box without lines";
+}
+
 // The fixture show without its sound, so nothing is written on standard error before the first
 // bounce, after 15.5 s of show; the tests look at moments before it.
 ShowFixture quietShow() {

@@ -155,7 +155,8 @@ void drawTextBox(sf::RenderTarget& target, const sf::Font& font,
     target.setView(previous);
 }
 
-// The line cut into rows of at most columns characters; a tab counts as four spaces.
+// The line cut into rows of at most columns characters, the rows after the first indented by
+// two, so a wrapped line is told from the next one; a tab counts as four spaces.
 std::vector<sf::String> wrap(const std::string& line, std::size_t columns) {
     std::string expanded;
     for (char c : line) {
@@ -163,8 +164,10 @@ std::vector<sf::String> wrap(const std::string& line, std::size_t columns) {
     }
     const sf::String text = sf::String::fromUtf8(expanded.begin(), expanded.end());
     std::vector<sf::String> rows;
-    for (std::size_t start = 0; start < text.getSize(); start += columns) {
-        rows.push_back(text.substring(start, columns));
+    for (std::size_t start = 0; start < text.getSize();) {
+        const std::size_t length = rows.empty() ? columns : columns - 2;
+        rows.push_back((rows.empty() ? "" : "  ") + text.substring(start, length));
+        start += length;
     }
     return rows;
 }
@@ -214,7 +217,7 @@ void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
     const std::size_t columns = std::max<std::size_t>(
         20, static_cast<std::size_t>((width - 2.0f * padding) / advanceOf(font)));
     const std::size_t maxRows = std::max<std::size_t>(
-        2, static_cast<std::size_t>((size.y * 0.4f - 2.0f * padding) / lineHeight));
+        2, static_cast<std::size_t>((size.y * 0.4f - margin - 2.0f * padding) / lineHeight));
 
     std::vector<sf::String> rows;
     std::size_t linesShown = 0;

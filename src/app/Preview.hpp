@@ -56,8 +56,8 @@ std::map<std::string, FileStamp> stampWatchedFiles();
 extern const char* const previewFontPath;
 
 // Draws the lines over the bottom of the target in a box of small text, each distinct line once
-// in the order first written, long lines wrapped. The box takes at most two fifths of the
-// target's height; lines past that are summed up in its last row.
+// in the order first written, long lines wrapped. The box stays in the bottom two fifths of the
+// target; lines past that are summed up in its last row.
 void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
                     const std::vector<std::string>& lines);
 
