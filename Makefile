@@ -1,6 +1,7 @@
 # make run   builds and starts the show (under Xvfb when there is no display)
 # make test  builds and runs every test under a private Xvfb
 # make bench builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
+# make preview  builds and starts the preview of the show here (AT=SECONDS starts paused there)
 # make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
@@ -10,8 +11,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
+# fonts-dejavu-core: the text orbelle-preview draws over the picture, read by path as it runs.
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
-	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev
+	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core
 RUN_PACKAGES := xvfb xauth
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
@@ -23,7 +25,7 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
-.PHONY: all build run test bench deps-build deps-run deps-test test-sanitize fuzz memcheck \
+.PHONY: all build run test bench preview deps-build deps-run deps-test test-sanitize fuzz memcheck \
 	deps-fuzz deps-memcheck
 
 all: build
@@ -102,3 +104,7 @@ package: deps-package
 bench: deps-build build
 	@tools/install-deps.sh $(RUN_PACKAGES)
 	$(XVFB) $(BUILD_DIR)/bench/orbelle-bench $(BENCH_RUNS)
+
+# The preview needs a display of its own: it is for looking at.
+preview: build
+	$(BUILD_DIR)/orbelle-preview $(if $(AT),--at $(AT))

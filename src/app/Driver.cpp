@@ -2,6 +2,14 @@
 #include "app/Driver.hpp"
 
 #include "app/App.hpp"
+#include "app/Fade.hpp"
+#include "scenes/Ball.hpp"
+#include "scenes/BallScene.hpp"
+#include "scenes/IntroScene.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 bool createFrameTarget(sf::RenderTexture& target) {
     return target.create(pictureWidth, pictureHeight);
@@ -26,4 +34,50 @@ sf::Image frameImage(const sf::RenderTexture& target) {
         }
     }
     return image;
+}
+
+void resetShow() {
+    running = true;
+    scene = Scene::Intro;
+    fadeAlpha = 0.0f;
+    fadeSpeed = 0.0f;
+    fadeMode = FadeMode::None;
+    intro = IntroState{};
+    ballScene = BallSceneState{};
+    balls.clear();
+}
+
+bool parseShowTime(const char* text, long& frame) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(seconds >= 0.0) || seconds > 36000.0) {
+        return false;
+    }
+    // A small tolerance keeps a time like 3.0 on frame 180 despite its decimal rounding.
+    frame = std::max(1L, static_cast<long>(std::ceil(seconds * 60.0 - 1e-6)));
+    return true;
+}
+
+bool createReplay(Replay& replay) {
+    return createFrameTarget(replay.picture) && replay.scratch.create(1, 1);
+}
+
+void seekFrame(Replay& replay, long frame) {
+    frame = std::max(1L, frame);
+    if (frame == replay.frame) {
+        return;
+    }
+    if (frame < replay.frame) {
+        resetShow();
+        replay.frame = 0;
+    }
+    // A frame that begins in the Quit scene is the show's last, so it is the one to look at.
+    while (replay.frame + 1 < frame && running && scene != Scene::Quit) {
+        renderFrame(replay.scratch, fixedStep);
+        replay.frame += 1;
+    }
+    if (running) {
+        stepFrame(replay.picture, fixedStep);
+        replay.frame += 1;
+    }
 }

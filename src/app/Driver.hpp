@@ -1,6 +1,7 @@
 // The fixed-step driver: runs the show's frame work at a fixed time step into an off-screen
-// 1920 x 1080 target, for tests, the capture tool and the benchmark. Start-up (loadConfig,
-// loadAssets) is the caller's; the frames are renderFrame's, exactly as the real loop runs them.
+// 1920 x 1080 target, for tests, the capture tool, the preview and the benchmark. Start-up
+// (loadConfig, loadAssets) is the caller's; the frames are renderFrame's, exactly as the real
+// loop runs them.
 #pragma once
 
 #include <SFML/Graphics.hpp>
@@ -17,3 +18,28 @@ bool stepFrame(sf::RenderTexture& target, float dt);
 
 // The last frame as the window shows it: the target's colours with every pixel opaque.
 sf::Image frameImage(const sf::RenderTexture& target);
+
+// Puts the show back at its start: running, scene, fade, the scenes' state and the ball list, so
+// the next frame run is the show's first. The ball records of earlier runs are left alone, like
+// the program leaves them.
+void resetShow();
+
+// Reads a show time in seconds, from 0 to 10 hours, and gives the number of the frame that shows
+// it: the first whose accumulated time reaches it, counting from 1. False for anything else.
+bool parseShowTime(const char* text, long& frame);
+
+// The show run frame by frame for moving about in it: the picture of the frame run last, and a
+// 1 x 1 target for the frames run only to get past them, so they cost no pixels.
+struct Replay {
+    sf::RenderTexture picture;
+    sf::RenderTexture scratch;
+    long frame = 0; // frames run since the show's start; 0 before the first
+};
+
+// Creates both targets; the show itself is left as it is.
+bool createReplay(Replay& replay);
+
+// Runs the show to the given frame, counted from 1, and leaves that frame in replay.picture:
+// forwards from the frame run last, backwards from the show's start. The frames before it are
+// run into the scratch target. Stops at the show's last frame when it ends earlier.
+void seekFrame(Replay& replay, long frame);

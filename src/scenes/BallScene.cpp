@@ -7,10 +7,10 @@
 #include "assets/SpriteManager.hpp"
 #include "scenes/Ball.hpp"
 
-namespace {
+const char* const ballLaunchOrder[ballCount] = {"mirel",   "tosk",    "vantor", "greets",
+                                                "fennick", "grumbel", "quade"};
 
-// Launch order of the balls.
-const char* const ballKeys[] = {"mirel", "tosk", "vantor", "greets", "fennick", "grumbel", "quade"};
+namespace {
 
 const float ballsStartAfter = 4.0f;
 
@@ -20,7 +20,7 @@ void setUpBallScene() {
     fadeMode = FadeMode::FromBlack;
     fadeSpeed = 0.5f;
     // A missing sprite has been reported by the registry and yields no ball.
-    for (const char* key : ballKeys) {
+    for (const char* key : ballLaunchOrder) {
         createBall(SpriteManager::get(key));
     }
     ballScene.setup = false;

@@ -16,4 +16,8 @@ struct BallSceneState {
 
 extern BallSceneState ballScene;
 
+// The sprite keys of the balls, in launch order.
+const int ballCount = 7;
+extern const char* const ballLaunchOrder[ballCount];
+
 Scene runBallScene(sf::RenderTarget& target, float dt);

@@ -2,10 +2,6 @@
 #include "support/ShowFixture.hpp"
 
 #include "app/App.hpp"
-#include "app/Fade.hpp"
-#include "scenes/Ball.hpp"
-#include "scenes/BallScene.hpp"
-#include "scenes/IntroScene.hpp"
 #include "support/TestSupport.hpp"
 
 #include <algorithm>
@@ -103,15 +99,4 @@ void loadSharedFixture() {
     writeShowFixture(dir.path, fixture);
     ScopedCwd cwd(dir.path);
     stderrLinesOf(loadAssets);
-}
-
-void resetShow() {
-    running = true;
-    scene = Scene::Intro;
-    fadeAlpha = 0.0f;
-    fadeSpeed = 0.0f;
-    fadeMode = FadeMode::None;
-    intro = IntroState{};
-    ballScene = BallSceneState{};
-    balls.clear();
 }

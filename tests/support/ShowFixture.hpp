@@ -36,7 +36,3 @@ void writeShowFixture(const std::string& dir, const ShowFixture& fixture);
 // Loads the in-process fixture (the defaults, without the sound) into the registries the way
 // start-up does.
 void loadSharedFixture();
-
-// Puts the show back at its start: running, scene, fade, the scenes' state and the ball list.
-// The ball records of earlier runs are left alone, like the program leaves them.
-void resetShow();

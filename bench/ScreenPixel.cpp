@@ -1,0 +1,36 @@
+// Single pixels of the X screen, read from the root window.
+#include "ScreenPixel.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+::Display* screenDisplay = nullptr;
+
+} // namespace
+
+bool openScreen() {
+    screenDisplay = XOpenDisplay(nullptr);
+    return screenDisplay != nullptr;
+}
+
+sf::Color screenPixel(int x, int y) {
+    XImage* image =
+        XGetImage(screenDisplay, DefaultRootWindow(screenDisplay), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return sf::Color::Transparent;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
+                     static_cast<sf::Uint8>((pixel >> 8) & 0xff),
+                     static_cast<sf::Uint8>(pixel & 0xff));
+}
+
+void closeScreen() {
+    if (screenDisplay != nullptr) {
+        XCloseDisplay(screenDisplay);
+        screenDisplay = nullptr;
+    }
+}

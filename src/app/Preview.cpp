@@ -1,0 +1,275 @@
+// The preview's pieces around the show: the error lines it keeps, the files it watches and the
+// text it draws over the picture.
+#include "app/Preview.hpp"
+
+#include "app/App.hpp"
+#include "assets/SpriteManager.hpp"
+#include "scenes/Ball.hpp"
+#include "scenes/BallScene.hpp"
+
+#include <SFML/System/Err.hpp>
+#include <algorithm>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+LineTee::LineTee(std::streambuf* destination, std::vector<std::string>& lines)
+    : destination(destination), lines(lines) {}
+
+int LineTee::overflow(int character) {
+    if (character == traits_type::eof()) {
+        return traits_type::not_eof(character);
+    }
+    if (character == '\n') {
+        lines.push_back(partial);
+        partial.clear();
+    } else {
+        partial += static_cast<char>(character);
+    }
+    return destination->sputc(static_cast<char>(character));
+}
+
+int LineTee::sync() {
+    return destination->pubsync();
+}
+
+ErrorCapture::ErrorCapture(std::vector<std::string>& lines)
+    : programStream(std::cerr.rdbuf()), libraryStream(sf::err().rdbuf()),
+      programTee(programStream, lines), libraryTee(libraryStream, lines) {
+    std::cerr.rdbuf(&programTee);
+    sf::err().rdbuf(&libraryTee);
+}
+
+ErrorCapture::~ErrorCapture() {
+    std::cerr.rdbuf(programStream);
+    sf::err().rdbuf(libraryStream);
+}
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    return present == other.present && written == other.written && size == other.size;
+}
+
+namespace {
+
+FileStamp stampOf(const fs::path& path) {
+    FileStamp stamp;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        return stamp;
+    }
+    stamp.present = true;
+    stamp.written = fs::last_write_time(path, error);
+    stamp.size = fs::file_size(path, error);
+    return stamp;
+}
+
+// Hidden files, and the backups and locks editors write beside the file being edited: they
+// change while nothing the show reads does.
+bool isEditorScratch(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return name.empty() || name[0] == '.' || name[0] == '#' || name.back() == '~';
+}
+
+void stampAssetsFolder(std::map<std::string, FileStamp>& stamps) {
+    std::error_code error;
+    fs::recursive_directory_iterator entry("assets", fs::directory_options::skip_permission_denied,
+                                           error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (isEditorScratch(entry->path())) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file(error)) {
+            stamps[entry->path().string()] = stampOf(entry->path());
+        }
+    }
+}
+
+// The files a manifest names. Like the registries, entries read before a syntax error count.
+void stampNamedFiles(const char* manifest, const char* rootKey,
+                     std::map<std::string, FileStamp>& stamps) {
+    std::ifstream file(manifest);
+    nlohmann::json document;
+    try {
+        file >> document;
+    } catch (const nlohmann::detail::exception&) {
+        // What was read so far is in document; the show reports the error itself.
+    }
+    if (!document.is_object() || !document.contains(rootKey)) {
+        return;
+    }
+    for (const auto& item : document.at(rootKey).items()) {
+        const nlohmann::json& entry = item.value();
+        if (entry.is_object() && entry.contains("file") && entry.at("file").is_string()) {
+            const std::string path = entry.at("file").get<std::string>();
+            stamps[path] = stampOf(path);
+        }
+    }
+}
+
+const unsigned textSize = 15;
+const float margin = 8.0f;
+const float padding = 6.0f;
+const sf::Color boxColour(0, 0, 0, 200);
+const sf::Color errorColour(255, 176, 144);
+const sf::Color headsUpColour(255, 255, 255);
+
+// The width of one character of the font, which is monospaced.
+float advanceOf(const sf::Font& font) {
+    return font.getGlyph(U'M', textSize, false).advance;
+}
+
+// The size of the box that holds the rows.
+sf::Vector2f textBoxSize(const sf::Font& font, const std::vector<sf::String>& rows) {
+    std::size_t widest = 0;
+    for (const sf::String& row : rows) {
+        widest = std::max(widest, row.getSize());
+    }
+    return sf::Vector2f(widest * advanceOf(font) + 2.0f * padding,
+                        rows.size() * font.getLineSpacing(textSize) + 2.0f * padding);
+}
+
+// Draws rows of text in a box whose top left corner is at corner, in the target's own pixels
+// whatever its view, so the text stays small and sharp in a window of any size.
+void drawTextBox(sf::RenderTarget& target, const sf::Font& font,
+                 const std::vector<sf::String>& rows, sf::Vector2f corner, sf::Color colour) {
+    const sf::View previous = target.getView();
+    const sf::Vector2f size(target.getSize());
+    target.setView(sf::View(sf::FloatRect(0.0f, 0.0f, size.x, size.y)));
+
+    sf::RectangleShape box(textBoxSize(font, rows));
+    box.setPosition(corner);
+    box.setFillColor(boxColour);
+    target.draw(box);
+    sf::Text text("", font, textSize);
+    text.setFillColor(colour);
+    const float lineHeight = font.getLineSpacing(textSize);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        text.setString(rows[row]);
+        text.setPosition(std::round(corner.x + padding),
+                         std::round(corner.y + padding + row * lineHeight));
+        target.draw(text);
+    }
+    target.setView(previous);
+}
+
+// The line cut into rows of at most columns characters, the rows after the first indented by
+// two, so a wrapped line is told from the next one; a tab counts as four spaces.
+std::vector<sf::String> wrap(const std::string& line, std::size_t columns) {
+    std::string expanded;
+    for (char c : line) {
+        expanded += c == '\t' ? std::string(4, ' ') : std::string(1, c);
+    }
+    const sf::String text = sf::String::fromUtf8(expanded.begin(), expanded.end());
+    std::vector<sf::String> rows;
+    for (std::size_t start = 0; start < text.getSize();) {
+        const std::size_t length = rows.empty() ? columns : columns - 2;
+        rows.push_back((rows.empty() ? "" : "  ") + text.substring(start, length));
+        start += length;
+    }
+    return rows;
+}
+
+bool isBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// The key of the ball's sprite, found among the ball keys.
+std::string ballName(const Ball& ball) {
+    for (const char* key : ballLaunchOrder) {
+        if (SpriteManager::exists(key) && SpriteManager::get(key) == ball.sprite) {
+            return key;
+        }
+    }
+    return "?";
+}
+
+} // namespace
+
+std::map<std::string, FileStamp> stampWatchedFiles() {
+    std::map<std::string, FileStamp> stamps;
+    stamps["config.json"] = stampOf("config.json");
+    stampAssetsFolder(stamps);
+    stampNamedFiles("assets/textures.json", "textures", stamps);
+    stampNamedFiles("assets/sounds.json", "sounds", stamps);
+    return stamps;
+}
+
+const char* const previewFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
+                    const std::vector<std::string>& lines) {
+    // A line written again, as replaying the show does, adds nothing.
+    std::vector<std::string> distinct;
+    for (const std::string& line : lines) {
+        if (!isBlank(line) && std::find(distinct.begin(), distinct.end(), line) == distinct.end()) {
+            distinct.push_back(line);
+        }
+    }
+    if (distinct.empty()) {
+        return;
+    }
+    const sf::Vector2f size(target.getSize());
+    const float width = std::max(1.0f, size.x - 2.0f * margin);
+    const float lineHeight = font.getLineSpacing(textSize);
+    const std::size_t columns = std::max<std::size_t>(
+        20, static_cast<std::size_t>((width - 2.0f * padding) / advanceOf(font)));
+    const std::size_t maxRows = std::max<std::size_t>(
+        2, static_cast<std::size_t>((size.y * 0.4f - margin - 2.0f * padding) / lineHeight));
+
+    std::vector<sf::String> rows;
+    std::size_t linesShown = 0;
+    for (const std::string& line : distinct) {
+        const std::vector<sf::String> lineRows = wrap(line, columns);
+        // Room is kept for the summing-up row while lines are left after this one.
+        const std::size_t summary = linesShown + 1 < distinct.size() ? 1 : 0;
+        if (rows.size() + lineRows.size() + summary > maxRows) {
+            // A first line too long for the box is cut rather than left out.
+            if (rows.empty()) {
+                rows.assign(lineRows.begin(), lineRows.begin() + (maxRows - 1));
+                linesShown = 1;
+            }
+            break;
+        }
+        rows.insert(rows.end(), lineRows.begin(), lineRows.end());
+        linesShown += 1;
+    }
+    if (linesShown < distinct.size()) {
+        rows.push_back("... " + std::to_string(distinct.size() - linesShown) +
+                       " more on standard error");
+    }
+    const float height = textBoxSize(font, rows).y;
+    drawTextBox(target, font, rows, sf::Vector2f(margin, size.y - margin - height), errorColour);
+}
+
+std::string headsUpLine(long frame, double framesPerSecond, bool paused) {
+    std::ostringstream line;
+    // The frame's time cut to the millisecond, so that --at with the time shown lands on it.
+    const long milliseconds = frame * 1000 / 60;
+    line << milliseconds / 1000 << '.' << std::setw(3) << std::setfill('0') << milliseconds % 1000
+         << " s   frame " << frame << "   ";
+    if (!running || scene == Scene::Quit) {
+        line << "end";
+    } else if (scene == Scene::Intro) {
+        line << "intro";
+    } else {
+        line << "balls";
+        if (ballScene.currentBall >= 0) {
+            const Ball& ball = *balls[static_cast<std::size_t>(ballScene.currentBall)];
+            line << "   ball " << ballScene.currentBall + 1 << "/" << balls.size() << " "
+                 << ballName(ball) << ", " << ball.bouncesLeft << " bounces left";
+        }
+    }
+    line << "   " << std::fixed << std::setprecision(0) << framesPerSecond << " fps";
+    if (paused) {
+        line << "   paused";
+    }
+    return line.str();
+}
+
+void drawHeadsUp(sf::RenderTarget& target, const sf::Font& font, const std::string& line) {
+    drawTextBox(target, font, {sf::String::fromUtf8(line.begin(), line.end())},
+                sf::Vector2f(margin, margin), headsUpColour);
+}

@@ -1,0 +1,420 @@
+// The preview end to end, each test a real run of orbelle-preview in a scratch folder holding the
+// fixture show, on a private X server with a 1920 x 1080 screen, where its window fills the
+// screen. What it shows is checked against orbelle-capture's frames of the same show: where it
+// starts, how the keys move it, and how an edit comes back at the same frame with the lines the
+// show wrote over the picture.
+#include "app/Driver.hpp"
+#include "app/Preview.hpp"
+#include "support/ShowFixture.hpp"
+#include "support/TestSupport.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
+
+namespace {
+
+const std::string previewTitle = "Orbelle preview";
+
+// A show time that the capture tool and the preview both read as the given frame: half a frame
+// before it ends.
+std::string timeOfFrame(long frame) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", (frame - 0.5) / 60.0);
+    return text;
+}
+
+bool sameColours(const sf::Image& a, const sf::Image& b) {
+    if (a.getSize() != b.getSize()) {
+        return false;
+    }
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            const sf::Color p = a.getPixel(x, y);
+            const sf::Color q = b.getPixel(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The frame with the preview's error lines drawn over it, as the window must show them.
+sf::Image withErrorLines(const sf::Image& frame, const std::vector<std::string>& lines) {
+    sf::RenderTexture target;
+    sf::Texture texture;
+    sf::Font font;
+    if (!target.create(frame.getSize().x, frame.getSize().y) || !texture.loadFromImage(frame) ||
+        !font.loadFromFile(previewFontPath)) {
+        ADD_FAILURE() << "cannot draw the expected picture";
+        return frame;
+    }
+    target.clear();
+    target.draw(sf::Sprite(texture), sf::RenderStates(sf::BlendNone));
+    drawErrorLines(target, font, lines);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+// The error box drawn over a white 1280 x 720 picture.
+sf::Image errorBoxOver(const std::vector<std::string>& lines) {
+    sf::RenderTexture target;
+    sf::Font font;
+    if (!target.create(1280, 720) || !font.loadFromFile(previewFontPath)) {
+        ADD_FAILURE() << "cannot draw the error box";
+        return sf::Image();
+    }
+    target.clear(sf::Color::White);
+    drawErrorLines(target, font, lines);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+// However many lines the show writes, the box stays at the bottom and leaves the top three
+// fifths of the picture alone; a line written again, as each replay of the show does, is shown
+// once, and blank lines not at all.
+TEST(PreviewErrorBox, StaysInTheBottomOfThePictureAndShowsEachLineOnce) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back("TextureManager: Unable to open file assets/images/logo" +
+                       std::to_string(i) + ".png." +
+                       std::string(static_cast<std::size_t>(i % 7) * 40, '!'));
+    }
+    const sf::Image crowded = errorBoxOver(many);
+    const sf::IntRect drawn =
+        boxOf(crowded, [](const sf::Color& c) { return c != sf::Color::White; });
+    ASSERT_GT(drawn.width, 0);
+    EXPECT_GE(drawn.top, 720 * 3 / 5);
+    EXPECT_LE(drawn.left + drawn.width, 1280);
+
+    const std::vector<std::string> once = {"SpriteManager: Sprite with key tosk does not exist.",
+                                           "unable to load the shader"};
+    const std::vector<std::string> again = {once[0], "", once[1], once[0], "   ", once[1]};
+    EXPECT_TRUE(sameColours(errorBoxOver(again), errorBoxOver(once)));
+    EXPECT_TRUE(sameColours(errorBoxOver({"", " "}), errorBoxOver({})));
+    const sf::IntRect none =
+        boxOf(errorBoxOver({}), [](const sf::Color& c) { return c != sf::Color::White; });
+    EXPECT_EQ(none.width, 0) << "a box without lines";
+}
+
+// The fixture show without its sound, so nothing is written on standard error before the first
+// bounce, after 15.5 s of show; the tests look at moments before it.
+ShowFixture quietShow() {
+    ShowFixture fixture;
+    fixture.withSound = false;
+    return fixture;
+}
+
+// The other colour an edited shader paints: the fixture's time code with blue at 0 instead of
+// 255.
+const char* const otherColourShader = R"(
+uniform float iTime;
+void main() {
+    float ms = floor(iTime * 1000.0 + 0.5);
+    gl_FragColor = vec4(mod(ms, 256.0) / 255.0, floor(ms / 256.0) / 255.0, 0.0, 1.0);
+}
+)";
+
+struct Frames {
+    std::vector<sf::Image> images;
+    std::vector<std::string> lines; // what the capture tool wrote on standard error
+};
+
+struct PreviewTest : testing::Test {
+    void SetUp() override {
+        writeShowFixture(dir.path, quietShow());
+        display = openTestDisplay(server.display);
+        ASSERT_NE(display, nullptr);
+    }
+
+    void TearDown() override {
+        child.reset();
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+
+    std::string onDisplay(const std::string& command) const {
+        return "env DISPLAY=" + server.display + " " + command;
+    }
+
+    // The capture tool's frames of the show as it is now in the folder, at the given times.
+    Frames capture(const std::vector<std::string>& times) {
+        std::string arguments;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            arguments += " " + times[i] + " " + quote(shots / (std::to_string(i) + ".png"));
+        }
+        const ProcessResult result = runCommand("cd " + quote(dir.path) + " && " +
+                                                onDisplay(quote(ORBELLE_CAPTURE) + arguments));
+        EXPECT_EQ(result.status, 0) << result.err;
+        Frames captured;
+        captured.lines = splitLines(result.err);
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            captured.images.emplace_back();
+            EXPECT_TRUE(captured.images.back().loadFromFile(shots / (std::to_string(i) + ".png")));
+        }
+        return captured;
+    }
+
+    void start(const std::string& arguments) {
+        child = std::make_unique<ChildProcess>(onDisplay(quote(ORBELLE_PREVIEW) + " " + arguments),
+                                               dir.path);
+        ASSERT_NE(waitForWindow(display, previewTitle, *child), 0u)
+            << readFile(child->capture / "err");
+    }
+
+    sf::Image screen() { return grabScreen(display, sf::IntRect(0, 0, 1920, 1080)); }
+
+    // Waits until the screen shows the picture; the preview may still be loading or reloading.
+    bool shows(const sf::Image& picture, double seconds = 60) {
+        return waitFor(seconds, [&] { return sameColours(screen(), picture); });
+    }
+
+    // Types keys (xdotool's names) into the preview's window, as a user at its keyboard does.
+    void press(const std::string& keys) {
+        const Window window = waitForWindow(display, previewTitle, *child);
+        ASSERT_NE(window, 0u);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        ASSERT_EQ(runCommand(onDisplay("xdotool key --delay 5 " + keys)).status, 0);
+    }
+
+    XvfbServer server;
+    ScratchDir dir;
+    ScratchDir shots;
+    Display* display = nullptr;
+    std::unique_ptr<ChildProcess> child;
+};
+
+// --at starts paused on the capture tool's frame for the same time: in the intro, while the
+// first logo is revealed, and in the ball scene, after its fade-in. Escape and the close button
+// end it. The first logo is half transparent, as the edges of real logos are: the window shows
+// its colours as the frame holds them, not blended once more with its alpha.
+TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
+    makePng(dir / "assets/pk1.png", logoWidth, logoHeight, sf::Color(255, 0, 0, 128).toInteger());
+    const struct {
+        const char* time;
+        bool closeButton;
+    } cases[] = {{"2.0", false}, {"14.5", true}};
+    for (const auto& moment : cases) {
+        SCOPED_TRACE(moment.time);
+        const Frames expected = capture({moment.time});
+        start(std::string("--at ") + moment.time);
+        ASSERT_TRUE(shows(expected.images[0]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(sameColours(screen(), expected.images[0])) << "it did not stay paused";
+
+        if (moment.closeButton) {
+            requestClose(display, waitForWindow(display, previewTitle, *child));
+        } else {
+            press("Escape");
+        }
+        const ProcessResult result = child->wait(30);
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// From 12 s (frame 720, the ball scene fading in): Right, Page Up, Home with Right 99 times,
+// Page Down, each against the capture tool's frames; then Space plays and pauses.
+TEST_F(PreviewTest, KeysStepAFrameJumpFiveSecondsAndGoBackToTheStart) {
+    const Frames expected = capture(
+        {timeOfFrame(720), timeOfFrame(721), timeOfFrame(421), timeOfFrame(100), timeOfFrame(400)});
+    start("--at 12.0");
+    ASSERT_TRUE(shows(expected.images[0])) << "not at frame 720";
+
+    press("Right");
+    EXPECT_TRUE(shows(expected.images[1])) << "Right did not step to frame 721";
+    press("Page_Up");
+    EXPECT_TRUE(shows(expected.images[2])) << "Page Up did not land on frame 421";
+
+    // The show's first frames are black, so the first frame is told by the 99 frames after it.
+    press("Home");
+    const sf::Image black = [] {
+        sf::Image image;
+        image.create(1920, 1080, sf::Color::Black);
+        return image;
+    }();
+    EXPECT_TRUE(shows(black)) << "Home did not show a black frame";
+    std::string rights;
+    for (int i = 0; i < 99; ++i) {
+        rights += " Right";
+    }
+    press(rights);
+    EXPECT_TRUE(shows(expected.images[3])) << "Home and 99 steps did not land on frame 100";
+    press("Page_Down");
+    EXPECT_TRUE(shows(expected.images[4])) << "Page Down did not land on frame 400";
+
+    // Frame 400 is in the second logo's reveal, which changes every frame.
+    press("space");
+    EXPECT_TRUE(waitFor(30, [&] { return !sameColours(screen(), expected.images[4]); }))
+        << "Space did not play";
+    press("space");
+    sf::Image paused;
+    EXPECT_TRUE(waitFor(30, [&] {
+        const sf::Image before = screen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        paused = screen();
+        return sameColours(before, paused);
+    })) << "Space did not pause";
+}
+
+// H shows the heads-up line over the top left corner and leaves the rest of the picture alone;
+// H again takes it away.
+TEST_F(PreviewTest, HTogglesTheHeadsUpLine) {
+    const Frames expected = capture({"2.0"});
+    start("--at 2.0");
+    ASSERT_TRUE(shows(expected.images[0]));
+
+    press("h");
+    sf::Image withLine;
+    ASSERT_TRUE(waitFor(30, [&] {
+        withLine = screen();
+        return !sameColours(withLine, expected.images[0]);
+    })) << "no heads-up line";
+    int lowest = -1;
+    int rightmost = -1;
+    for (unsigned y = 0; y < 1080; ++y) {
+        for (unsigned x = 0; x < 1920; ++x) {
+            if (withLine.getPixel(x, y) != expected.images[0].getPixel(x, y)) {
+                lowest = std::max(lowest, static_cast<int>(y));
+                rightmost = std::max(rightmost, static_cast<int>(x));
+            }
+        }
+    }
+    EXPECT_LT(lowest, 40) << "the line reaches down into the picture";
+    EXPECT_LT(rightmost, 1200) << "the line spans the picture";
+
+    press("h");
+    EXPECT_TRUE(shows(expected.images[0])) << "H did not take the line away";
+}
+
+// An edit saved while the preview stands paused at a moment of the show.
+struct Edit {
+    const char* name;
+    const char* time;
+    void (*prepare)(const std::string& dir); // the show before the preview starts, if changed
+    void (*save)(const std::string& dir);
+    const char* line; // a line the show writes after the edit; null when it writes none
+};
+
+void saveOtherColourShader(const std::string& dir) {
+    writeFile(dir + "/assets/shaders/bg.frag", otherColourShader);
+}
+
+void saveShaderWithASyntaxError(const std::string& dir) {
+    writeFile(dir + "/assets/shaders/bg.frag", "void main() { gl_FragColor = vec4(1.0) }\n");
+}
+
+void saveSpritesWithoutTosk(const std::string& dir) {
+    ScratchDir other;
+    ShowFixture fixture = quietShow();
+    fixture.leftOut = {"tosk"};
+    writeShowFixture(other.path, fixture);
+    writeFile(dir + "/assets/sprites.json", readFile(other / "assets/sprites.json"));
+}
+
+// The first logo's image moves out of assets/, named by the texture manifest.
+void moveFirstLogoOut(const std::string& dir) {
+    makePng(dir + "/logos/first.png", logoWidth, logoHeight, logoAColour.toInteger());
+    std::string manifest = readFile(dir + "/assets/textures.json");
+    const std::string old = "assets/pk1.png";
+    manifest.replace(manifest.find(old), old.size(), "logos/first.png");
+    writeFile(dir + "/assets/textures.json", manifest);
+}
+
+void repaintFirstLogo(const std::string& dir) {
+    makePng(dir + "/logos/first.png", logoWidth, logoHeight, sf::Color(0, 0, 255).toInteger());
+}
+
+void saveBrokenConfig(const std::string& dir) {
+    writeFile(dir + "/config.json", R"({"sound": )");
+}
+
+const Edit edits[] = {
+    {"ShaderInAnotherColour", "14.5", nullptr, saveOtherColourShader, nullptr},
+    {"ShaderWithASyntaxError", "14.5", nullptr, saveShaderWithASyntaxError,
+     "unable to load the shader"},
+    {"ManifestWithoutABallKey", "14.5", nullptr, saveSpritesWithoutTosk,
+     "SpriteManager: Sprite with key tosk does not exist."},
+    {"ImageNamedOutsideAssets", "2.0", moveFirstLogoOut, repaintFirstLogo, nullptr},
+    {"BrokenConfig", "2.0", nullptr, saveBrokenConfig, "config.json: Error while parsing JSON."},
+};
+
+void PrintTo(const Edit& edit, std::ostream* out) {
+    *out << edit.name << " at " << edit.time;
+}
+
+struct PreviewEdit : PreviewTest, testing::WithParamInterface<Edit> {};
+
+// The preview comes back at the same frame, still paused, showing what the capture tool makes of
+// the edited show with the lines the show wrote over it; Right then steps on as before.
+TEST_P(PreviewEdit, ComesBackAtTheSameFrameWithTheShowsLinesOverIt) {
+    const Edit& edit = GetParam();
+    if (edit.prepare != nullptr) {
+        edit.prepare(dir.path);
+    }
+    long frame = 0;
+    ASSERT_TRUE(parseShowTime(edit.time, frame));
+    const Frames before = capture({edit.time});
+    start(std::string("--at ") + edit.time);
+    ASSERT_TRUE(shows(before.images[0])) << "not at the moment before the edit";
+
+    edit.save(dir.path);
+    const Frames after = capture({edit.time, timeOfFrame(frame + 1)});
+    if (edit.line == nullptr) {
+        EXPECT_EQ(after.lines, std::vector<std::string>{});
+    } else {
+        EXPECT_NE(std::find(after.lines.begin(), after.lines.end(), edit.line), after.lines.end());
+    }
+    const sf::Image edited = withErrorLines(after.images[0], after.lines);
+    ASSERT_FALSE(sameColours(edited, before.images[0])) << "the edit changes nothing to see";
+    EXPECT_TRUE(shows(edited)) << "the edit did not show at the same frame";
+
+    press("Right");
+    EXPECT_TRUE(shows(withErrorLines(after.images[1], after.lines)))
+        << "Right did not step on with the lines still shown";
+    // Standard error gets the lines as usual.
+    const std::string err = readFile(child->capture / "err");
+    for (const std::string& line : after.lines) {
+        EXPECT_NE(err.find(line), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, PreviewEdit, testing::ValuesIn(edits),
+                         [](const testing::TestParamInfo<Edit>& info) { return info.param.name; });
+
+// Playing, the preview comes back playing from where it was. The fixture's shader writes the
+// ball scene's time into every pixel; the top right corner is never under a ball or a line.
+TEST_F(PreviewTest, AnEditWhilePlayingComesBackPlayingFromTheSameMoment) {
+    const auto corner = [&] {
+        return grabScreen(display, sf::IntRect(1915, 4, 1, 1)).getPixel(0, 0);
+    };
+    start("--at 14.0");
+    ASSERT_TRUE(waitFor(60, [&] { return corner().b == 255 && shaderMilliseconds(corner()) > 0; }));
+    press("space");
+    const int paused = shaderMilliseconds(corner());
+    ASSERT_TRUE(waitFor(30, [&] { return shaderMilliseconds(corner()) > paused; }))
+        << "not playing";
+
+    const int beforeEdit = shaderMilliseconds(corner());
+    saveOtherColourShader(dir.path);
+    // While it restarts, the window is black for a moment: blue 0 too, but no time.
+    ASSERT_TRUE(waitFor(60, [&] {
+        const sf::Color pixel = corner();
+        return pixel.b == 0 && shaderMilliseconds(pixel) > 0;
+    })) << "the edit never showed";
+    const int afterEdit = shaderMilliseconds(corner());
+    EXPECT_GE(afterEdit, beforeEdit) << "it came back earlier in the show";
+    EXPECT_TRUE(waitFor(30, [&] {
+        const sf::Color pixel = corner();
+        return pixel.b == 0 && shaderMilliseconds(pixel) > afterEdit;
+    })) << "it came back paused";
+}
+
+} // namespace

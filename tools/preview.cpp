@@ -1,0 +1,243 @@
+// orbelle-preview: the show in a window for people making their own intro. It plays the show at
+// a fixed 1/60 s per displayed frame, the frames orbelle-capture saves, and moves about in it:
+//
+//   orbelle-preview [--at SECONDS]     run from a folder that holds assets/, like the program
+//
+//   Space pause / play     Right one frame on (paused)     Page Down / Page Up 5 s on / back
+//   Home the start         H the heads-up line             Escape or closing the window: quit
+//
+// An edit to config.json, to a file under assets/ or to a file a manifest names restarts the
+// preview in the same process, through exec, at the same frame and paused or playing as it was:
+// the registries keep what they loaded for the life of a process. The preview is silent.
+#include "app/Preview.hpp"
+#include "app/App.hpp"
+#include "app/Config.hpp"
+#include "app/Driver.hpp"
+#include "assets/SoundManager.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const long framesPerJump = 300; // 5 s
+const sf::Time pollInterval = sf::milliseconds(100);
+// Where a restarted preview finds the state of the one before it.
+const char* const resumeVariable = "ORBELLE_PREVIEW_RESUME";
+
+struct PreviewState {
+    long frame = 1;
+    bool playing = true;
+    bool headsUp = false;
+    bool resumed = false; // restarted after an edit: the window comes back where it was
+    sf::Vector2i windowPosition;
+    sf::Vector2u windowSize;
+};
+
+bool parseArguments(int argc, char** argv, PreviewState& state) {
+    if (argc == 1) {
+        return true;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--at" && parseShowTime(argv[2], state.frame)) {
+        state.playing = false;
+        return true;
+    }
+    return false;
+}
+
+void takeResumeState(PreviewState& state) {
+    const char* value = std::getenv(resumeVariable);
+    if (value == nullptr) {
+        return;
+    }
+    std::istringstream fields(value);
+    PreviewState resumed;
+    fields >> resumed.frame >> resumed.playing >> resumed.headsUp >> resumed.windowPosition.x >>
+        resumed.windowPosition.y >> resumed.windowSize.x >> resumed.windowSize.y;
+    if (fields) {
+        resumed.resumed = true;
+        state = resumed;
+    }
+    unsetenv(resumeVariable);
+}
+
+// Starts this program afresh in this process with the state handed over; returns only when that
+// fails.
+void restart(const PreviewState& state, char** argv) {
+    std::ostringstream fields;
+    fields << state.frame << ' ' << state.playing << ' ' << state.headsUp << ' '
+           << state.windowPosition.x << ' ' << state.windowPosition.y << ' ' << state.windowSize.x
+           << ' ' << state.windowSize.y;
+    setenv(resumeVariable, fields.str().c_str(), 1);
+    window->close();
+    std::cout.flush();
+    std::cerr.flush();
+    execv("/proc/self/exe", argv);
+    std::cerr << "orbelle-preview: unable to restart after an edit: " << std::strerror(errno)
+              << std::endl;
+}
+
+// The bounce log is written for the frames played or stepped through, not for the ones a jump
+// runs to get past them.
+void jumpTo(Replay& replay, long frame) {
+    std::streambuf* log = std::cout.rdbuf(nullptr);
+    seekFrame(replay, frame);
+    std::cout.rdbuf(log);
+}
+
+// Acts on a key; false when it ends the preview.
+bool handleKey(sf::Keyboard::Key key, Replay& replay, PreviewState& state) {
+    switch (key) {
+    case sf::Keyboard::Escape:
+        return false;
+    case sf::Keyboard::Space:
+        state.playing = !state.playing;
+        break;
+    case sf::Keyboard::Right:
+        if (!state.playing) {
+            seekFrame(replay, replay.frame + 1);
+        }
+        break;
+    case sf::Keyboard::PageDown:
+        jumpTo(replay, replay.frame + framesPerJump);
+        break;
+    case sf::Keyboard::PageUp:
+        jumpTo(replay, replay.frame - framesPerJump);
+        break;
+    case sf::Keyboard::Home:
+        jumpTo(replay, 1);
+        break;
+    case sf::Keyboard::H:
+        state.headsUp = !state.headsUp;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Counts displayed frames over about a second at a time.
+struct FrameRate {
+    sf::Clock clock;
+    int frames = 0;
+    double perSecond = 0.0;
+};
+
+void countFrame(FrameRate& rate) {
+    rate.frames += 1;
+    const float seconds = rate.clock.getElapsedTime().asSeconds();
+    if (seconds >= 1.0f) {
+        rate.perSecond = rate.frames / seconds;
+        rate.frames = 0;
+        rate.clock.restart();
+    }
+}
+
+// The frame letterboxed as the window's view places it, copied as it is: a window ignores alpha,
+// so the frame's own alpha must not blend it with the black below. Then the text over it.
+void drawWindow(const Replay& replay, const sf::Font* font, const std::vector<std::string>& lines,
+                const PreviewState& state, const FrameRate& rate) {
+    window->clear(sf::Color::Black);
+    window->draw(sf::Sprite(replay.picture.getTexture()), sf::RenderStates(sf::BlendNone));
+    if (font != nullptr) {
+        drawErrorLines(*window, *font, lines);
+        if (state.headsUp) {
+            drawHeadsUp(*window, *font, headsUpLine(replay.frame, rate.perSecond, !state.playing));
+        }
+    }
+    window->display();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PreviewState state;
+    if (!parseArguments(argc, argv, state)) {
+        std::cerr << "usage: orbelle-preview [--at SECONDS]" << std::endl;
+        return 2;
+    }
+    takeResumeState(state);
+    sf::Font font;
+    const bool hasFont = font.loadFromFile(previewFontPath);
+    if (!hasFont) {
+        std::cerr << "orbelle-preview: no font at " << previewFontPath
+                  << " (package fonts-dejavu-core): errors go to standard error only" << std::endl;
+    }
+
+    // Stamped before anything is read, so an edit made while loading still counts.
+    std::map<std::string, FileStamp> loaded = stampWatchedFiles();
+    std::vector<std::string> lines;
+    ErrorCapture capture(lines);
+    loadConfig();
+    // The preview sits beside the editor, so it is always a window, and one the cursor can use.
+    fullscreen = false;
+    windowTitle = "Orbelle preview";
+    const std::size_t linesBefore = lines.size();
+    openWindow();
+    // What opening a window reports is about the machine, not the intro: standard error only.
+    lines.resize(linesBefore);
+    window->setMouseCursorVisible(true);
+    if (state.resumed) {
+        window->setSize(state.windowSize);
+        window->setPosition(state.windowPosition);
+    }
+    // No audio device is opened: jumps replay the show, and a sound per replayed bounce would
+    // be noise.
+    audioOutput = AudioOutput::Offline;
+    loadAssets();
+    Replay replay;
+    if (!createReplay(replay)) {
+        std::cerr << "orbelle-preview: unable to create the off-screen targets" << std::endl;
+        return 1;
+    }
+    replay.picture.setSmooth(true);
+    jumpTo(replay, state.frame);
+
+    FrameRate rate;
+    sf::Clock pollClock;
+    std::map<std::string, FileStamp> lastPoll = loaded;
+    bool open = true;
+    while (open) {
+        sf::Event event;
+        while (open && window->pollEvent(event)) {
+            if (event.type == sf::Event::Closed) {
+                open = false;
+            } else if (event.type == sf::Event::KeyPressed) {
+                open = handleKey(event.key.code, replay, state);
+            } else {
+                handleWindowEvent(*window, event);
+            }
+        }
+        drawWindow(replay, hasFont ? &font : nullptr, lines, state, rate);
+        countFrame(rate);
+        if (state.playing) {
+            seekFrame(replay, replay.frame + 1);
+            // Past the show's last frame there is nothing more to play.
+            state.playing = running;
+        }
+        // A change is acted on once two looks in a row agree, so a file still being written
+        // is not loaded half done.
+        if (pollClock.getElapsedTime() >= pollInterval) {
+            pollClock.restart();
+            std::map<std::string, FileStamp> now = stampWatchedFiles();
+            if (now != loaded && now == lastPoll) {
+                state.frame = replay.frame;
+                state.windowPosition = window->getPosition();
+                state.windowSize = window->getSize();
+                restart(state, argv);
+                return 1;
+            }
+            lastPoll = std::move(now);
+        }
+    }
+    window->close();
+    delete window;
+    window = nullptr;
+    return 0;
+}
