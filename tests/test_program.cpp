@@ -228,8 +228,17 @@ TEST(ProgramTest, EscapeCountsOnlyWhileTheShowsWindowHasTheFocus) {
     ProgramOnScreen run("1920x1080x24", quote(program), dir.path);
     ASSERT_NE(run.window, 0u);
     const XvfbServer& server = *run.server;
+    // The focus is taken once the show runs its frames (its first asks for the intro's logos),
+    // so nothing in its start-up can hand the focus back.
+    ASSERT_TRUE(waitFor(60, [&] {
+        return readFile(run.child->capture / "err").find("pk1 does not exist") != std::string::npos;
+    }));
     {
         FocusThief editor(run.display);
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(run.display, &focused, &revert);
+        ASSERT_EQ(focused, editor.window) << "the other window did not get the focus";
         ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         EXPECT_FALSE(run.child->finished()) << "Escape in another window ended the show";
