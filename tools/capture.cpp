@@ -8,10 +8,9 @@
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
+#include "assets/SoundManager.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -29,14 +28,12 @@ bool parseShots(int argc, char** argv, std::vector<Shot>& shots) {
         return false;
     }
     for (int i = 1; i < argc; i += 2) {
-        char* end = nullptr;
-        const double seconds = std::strtod(argv[i], &end);
-        if (end == argv[i] || *end != '\0' || !(seconds >= 0.0) || seconds > 36000.0) {
+        double seconds = 0.0;
+        if (!parseShowTime(argv[i], seconds)) {
             std::cerr << "orbelle-capture: not a show time: " << argv[i] << std::endl;
             return false;
         }
-        // A small tolerance keeps a time like 3.0 on frame 180 despite its decimal rounding.
-        const long frame = std::max(1L, static_cast<long>(std::ceil(seconds * 60.0 - 1e-6)));
+        const long frame = std::max(1L, framesToReach(seconds));
         shots.push_back(Shot{frame, argv[i + 1]});
     }
     std::stable_sort(shots.begin(), shots.end(),
@@ -65,6 +62,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orbelle-capture TIME FILE [TIME FILE ...]" << std::endl;
         return 2;
     }
+    // The frames are the point; sounds are only registered, with no audio device opened.
+    audioOutput = AudioOutput::Offline;
     loadConfig();
     sf::RenderTexture target;
     if (!createFrameTarget(target)) {

@@ -3,6 +3,20 @@
 
 #include "app/App.hpp"
 
+#include <SFML/OpenGL.hpp>
+#include <cmath>
+#include <cstdlib>
+
+bool parseShowTime(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && seconds >= 0.0 && seconds <= 36000.0;
+}
+
+long framesToReach(double seconds) {
+    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-6));
+}
+
 bool createFrameTarget(sf::RenderTexture& target) {
     return target.create(pictureWidth, pictureHeight);
 }
@@ -10,6 +24,9 @@ bool createFrameTarget(sf::RenderTexture& target) {
 bool stepFrame(sf::RenderTexture& target, float dt) {
     renderFrame(target, dt);
     target.display();
+    // Hands the frame to the renderer now: a software renderer otherwise queues the drawing of
+    // frames nobody reads back, and does it all at once much later.
+    glFlush();
     return running;
 }
 
@@ -26,4 +43,13 @@ sf::Image frameImage(const sf::RenderTexture& target) {
         }
     }
     return image;
+}
+
+void readFrame(sf::RenderTexture& target, std::uint8_t* pixels) {
+    // Binds the target's frame buffer for reading; the read waits for the frame's drawing.
+    if (!target.setActive(true)) {
+        return;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
