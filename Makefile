@@ -4,22 +4,24 @@
 # make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
+# make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
-	libgl1-mesa-dri libx11-dev libopenal-dev
+	libgl1-mesa-dri libx11-dev libopenal-dev libsoxr-dev
 RUN_PACKAGES := xvfb xauth
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg
+RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
 MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
 .PHONY: all build run test bench deps-build deps-run deps-test test-sanitize fuzz memcheck \
-	deps-fuzz deps-memcheck
+	deps-fuzz deps-memcheck record deps-record
 
 all: build
 
@@ -88,3 +90,18 @@ memcheck: deps-memcheck build
 bench: deps-build build
 	@tools/install-deps.sh $(RUN_PACKAGES)
 	$(XVFB) $(BUILD_DIR)/bench/orbelle-bench $(BENCH_RUNS)
+
+deps-record: deps-build
+	@tools/install-deps.sh $(RECORD_PACKAGES)
+
+# The benchmark's recording section needs ffmpeg.
+bench: deps-record
+
+# The bounce log stays out of the way; the recorder's progress is on standard error.
+record: deps-record build
+	@if [ -z "$$DISPLAY" ]; then \
+		echo "No display: recording the show under Xvfb."; \
+		$(XVFB) $(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+	else \
+		$(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+	fi
