@@ -6,6 +6,7 @@
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
 # make package  writes the Debian package orbelle_<version>_<arch>.deb here (packaging/)
+# make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -13,9 +14,10 @@ JOBS ?= $(shell nproc)
 
 # fonts-dejavu-core: the text orbelle-preview draws over the picture, read by path as it runs.
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
-	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core
+	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core libsoxr-dev
 RUN_PACKAGES := xvfb xauth
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg
+RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
 MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 # make package needs dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and file; the tests also
@@ -26,7 +28,7 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
 .PHONY: all build run test bench preview deps-build deps-run deps-test test-sanitize fuzz memcheck \
-	deps-fuzz deps-memcheck
+	deps-fuzz deps-memcheck record deps-record
 
 all: build
 
@@ -108,3 +110,18 @@ bench: deps-build build
 # The preview needs a display of its own: it is for looking at.
 preview: build
 	$(BUILD_DIR)/orbelle-preview $(if $(AT),--at $(AT))
+
+deps-record: deps-build
+	@tools/install-deps.sh $(RECORD_PACKAGES)
+
+# The benchmark's recording section needs ffmpeg.
+bench: deps-record
+
+# The bounce log stays out of the way; the recorder's progress is on standard error.
+record: deps-record build
+	@if [ -z "$$DISPLAY" ]; then \
+		echo "No display: recording the show under Xvfb."; \
+		$(XVFB) $(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+	else \
+		$(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+	fi

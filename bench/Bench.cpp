@@ -9,12 +9,13 @@
 //   - real time: the bundled show played whole, with an audio device, watched from outside,
 //     against the 60 frames a second it is made for;
 //   - the preview: a jump to the bundled show's last second, and the time from saving an edit
-//     to seeing it in the real orbelle-preview's window.
+//     to seeing it in the real orbelle-preview's window;
+//   - the wall and CPU time orbelle-record takes for the whole show, against its length.
 // Every figure is the median of several runs, each run a fresh process, with min and max; the
 // real-time section gives every run.
 //
 // Usage (needs a display of its own, e.g. under xvfb-run; reads the assets beside the sources):
-//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview]
+//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview] [record]
 //                             the table, or only the sections named; runs of each measurement
 //                             (default 3). ORBELLE_PROGRAM=path plays that build of the program
 //                             in the real-time section instead of this one's.
@@ -55,6 +56,7 @@ const std::string programPath = ORBELLE_BINARY;
 const std::string floorPath = ORBELLE_FLOOR_BINARY;
 const std::string startupPath = ORBELLE_STARTUP_BINARY;
 const std::string previewPath = ORBELLE_PREVIEW_BINARY;
+const std::string recordPath = ORBELLE_RECORD_BINARY;
 
 // Ball-scene frames measured after its fade-in, half of them as before: 8 s of the show, the
 // first ball included.
@@ -570,6 +572,54 @@ void measureEditToScreen(int edits) {
     printRow("save to screen", summarise(ms), "%8.1f (%6.1f - %6.1f)");
 }
 
+// The video frames ffprobe counts in the file's header; -1 when it cannot tell.
+long videoFrames(const std::string& path) {
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
+                                "stream=nb_frames -of default=nw=1:nk=1 '" +
+                                path + "'";
+    FILE* probe = popen(command.c_str(), "r");
+    if (probe == nullptr) {
+        return -1;
+    }
+    long frames = -1;
+    if (std::fscanf(probe, "%ld", &frames) != 1) {
+        frames = -1;
+    }
+    pclose(probe);
+    return frames;
+}
+
+// The recorder on the whole bundled show, from the command's start to its end: wall and CPU time
+// (ffmpeg's included), each against the length of the video it wrote.
+void measureRecording(int runs) {
+    const std::string video = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".mp4";
+    std::vector<double> wall, cpu, wallRatio, cpuRatio, length;
+    for (int run = 0; run < runs; ++run) {
+        const ChildRun child = runChild({recordPath, video}, sourceDir);
+        const double wallSeconds = (monotonicNs() - child.startNs) / 1e9;
+        const long frames = videoFrames(video);
+        std::remove(video.c_str());
+        if (child.status != 0 || frames <= 0) {
+            std::fprintf(stderr, "recording run %d failed\n", run + 1);
+            continue;
+        }
+        const double seconds = frames / 60.0;
+        length.push_back(seconds);
+        wall.push_back(wallSeconds);
+        cpu.push_back(child.cpuNs / 1e9);
+        wallRatio.push_back(wallSeconds / seconds);
+        cpuRatio.push_back(child.cpuNs / 1e9 / seconds);
+    }
+    std::printf("\nRecording the whole show to MP4 (orbelle-record), median (min - max)\n");
+    const char* format = "%8.2f (%6.2f - %6.2f)";
+    printRow("show's length, s", summarise(length), format);
+    printRow("wall time, s", summarise(wall), format);
+    printRow("CPU time, s (the recorder and ffmpeg, every thread)", summarise(cpu), format);
+    printRow("wall time / show's length (goal: at most 1.5)", summarise(wallRatio), format);
+    printRow("CPU time / show's length (2 cores: at most 2 per second)", summarise(cpuRatio),
+             format);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -619,6 +669,10 @@ int main(int argc, char** argv) {
         measureAllJumps(runs);
         std::fflush(stdout);
         measureEditToScreen(4 * runs);
+        std::fflush(stdout);
+    }
+    if (wanted("record")) {
+        measureRecording(runs);
     }
     std::printf("\nLoad average at the end: %s\n", loadAverage().c_str());
     return 0;

@@ -359,8 +359,9 @@ TEST_P(PreviewEdit, ComesBackAtTheSameFrameWithTheShowsLinesOverIt) {
     if (edit.prepare != nullptr) {
         edit.prepare(dir.path);
     }
-    long frame = 0;
-    ASSERT_TRUE(parseShowTime(edit.time, frame));
+    double seconds = 0.0;
+    ASSERT_TRUE(parseShowTime(edit.time, seconds));
+    const long frame = frameShowing(seconds);
     const Frames before = capture({edit.time});
     start(std::string("--at ") + edit.time);
     ASSERT_TRUE(shows(before.images[0])) << "not at the moment before the edit";

@@ -220,6 +220,33 @@ TEST_F(SoundTest, MutedPlayDoesNothing) {
     }
 }
 
+// What the start hook heard: the keys and entries it was called with.
+std::vector<std::pair<std::string, const SoundEntry*>> heardStarts;
+
+void hearStart(const std::string& key, const SoundEntry& entry) {
+    heardStarts.emplace_back(key, &entry);
+}
+
+TEST_F(SoundTest, StartHookHearsEveryStartThatSoundsAndNothingElse) {
+    const SoundEntry* entry = loadTone("sh-hooked", 1);
+    ASSERT_NE(entry, nullptr);
+    heardStarts.clear();
+    soundStartHook = hearStart;
+    stderrLinesOf([] {
+        SoundManager::play("sh-hooked");
+        SoundManager::play("sh-hooked");
+        SoundManager::play("sh-missing");
+        soundMuted = true;
+        SoundManager::play("sh-hooked");
+        soundMuted = false;
+    });
+    soundStartHook = nullptr;
+    SoundManager::play("sh-hooked");
+    const std::vector<std::pair<std::string, const SoundEntry*>> expected = {{"sh-hooked", entry},
+                                                                             {"sh-hooked", entry}};
+    EXPECT_EQ(heardStarts, expected);
+}
+
 TEST_F(SoundTest, PlayRestartsTheFirstPlayerSoCopiesNeverOverlap) {
     SoundEntry* entry = loadTone("sp-bounce", 3);
     ASSERT_NE(entry, nullptr);

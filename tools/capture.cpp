@@ -8,6 +8,7 @@
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
+#include "assets/SoundManager.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,11 +28,12 @@ bool parseShots(int argc, char** argv, std::vector<Shot>& shots) {
         return false;
     }
     for (int i = 1; i < argc; i += 2) {
-        long frame = 0;
-        if (!parseShowTime(argv[i], frame)) {
+        double seconds = 0.0;
+        if (!parseShowTime(argv[i], seconds)) {
             std::cerr << "orbelle-capture: not a show time: " << argv[i] << std::endl;
             return false;
         }
+        const long frame = frameShowing(seconds);
         shots.push_back(Shot{frame, argv[i + 1]});
     }
     std::stable_sort(shots.begin(), shots.end(),
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: orbelle-capture TIME FILE [TIME FILE ...]" << std::endl;
         return 2;
     }
+    // The frames are the point; sounds are only registered, with no audio device opened.
+    audioOutput = AudioOutput::Offline;
     loadConfig();
     sf::RenderTexture target;
     if (!createFrameTarget(target)) {

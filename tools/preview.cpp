@@ -44,7 +44,9 @@ bool parseArguments(int argc, char** argv, PreviewState& state) {
     if (argc == 1) {
         return true;
     }
-    if (argc == 3 && std::string(argv[1]) == "--at" && parseShowTime(argv[2], state.frame)) {
+    double seconds = 0.0;
+    if (argc == 3 && std::string(argv[1]) == "--at" && parseShowTime(argv[2], seconds)) {
+        state.frame = frameShowing(seconds);
         state.playing = false;
         return true;
     }

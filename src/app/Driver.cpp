@@ -7,9 +7,24 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
+#include <SFML/OpenGL.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+bool parseShowTime(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && seconds >= 0.0 && seconds <= 36000.0;
+}
+
+long framesToReach(double seconds) {
+    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-6));
+}
+
+long frameShowing(double seconds) {
+    return std::max(1L, framesToReach(seconds));
+}
 
 bool createFrameTarget(sf::RenderTexture& target) {
     return target.create(pictureWidth, pictureHeight);
@@ -18,6 +33,9 @@ bool createFrameTarget(sf::RenderTexture& target) {
 bool stepFrame(sf::RenderTexture& target, float dt) {
     renderFrame(target, dt);
     target.display();
+    // Hands the frame to the renderer now: a software renderer otherwise queues the drawing of
+    // frames nobody reads back, and does it all at once much later.
+    glFlush();
     return running;
 }
 
@@ -36,6 +54,15 @@ sf::Image frameImage(const sf::RenderTexture& target) {
     return image;
 }
 
+void readFrame(sf::RenderTexture& target, std::uint8_t* pixels) {
+    // Binds the target's frame buffer for reading; the read waits for the frame's drawing.
+    if (!target.setActive(true)) {
+        return;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void resetShow() {
     running = true;
     scene = Scene::Intro;
@@ -45,17 +72,6 @@ void resetShow() {
     intro = IntroState{};
     ballScene = BallSceneState{};
     balls.clear();
-}
-
-bool parseShowTime(const char* text, long& frame) {
-    char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(seconds >= 0.0) || seconds > 36000.0) {
-        return false;
-    }
-    // A small tolerance keeps a time like 3.0 on frame 180 despite its decimal rounding.
-    frame = std::max(1L, static_cast<long>(std::ceil(seconds * 60.0 - 1e-6)));
-    return true;
 }
 
 bool createReplay(Replay& replay) {

@@ -1,13 +1,27 @@
 // The fixed-step driver: runs the show's frame work at a fixed time step into an off-screen
-// 1920 x 1080 target, for tests, the capture tool, the preview and the benchmark. Start-up
-// (loadConfig, loadAssets) is the caller's; the frames are renderFrame's, exactly as the real
-// loop runs them.
+// 1920 x 1080 target, for tests, the capture tool, the recorder, the preview and the benchmark.
+// Start-up (loadConfig, loadAssets) is the caller's; the frames are renderFrame's, exactly as the
+// real loop runs them.
 #pragma once
 
+#include "app/App.hpp"
+
 #include <SFML/Graphics.hpp>
+#include <cstdint>
 
 // One frame of the show at 60 frames per second.
 const float fixedStep = 1.0f / 60.0f;
+
+// Reads a show time given on a command line: seconds, from 0 to 10 hours.
+bool parseShowTime(const char* text, double& seconds);
+
+// How many frames of fixedStep it takes for the show time to reach seconds: 60 * seconds rounded
+// up, where a time a hair above a whole frame (3.0 written in decimal) counts as that frame.
+long framesToReach(double seconds);
+
+// The number of the frame that shows a show time, counting from 1: the first whose accumulated
+// time reaches it. The frame orbelle-capture saves for that time.
+long frameShowing(double seconds);
 
 // Creates target at the window's size, 1920 x 1080. Needs a display for its GL context.
 bool createFrameTarget(sf::RenderTexture& target);
@@ -19,14 +33,18 @@ bool stepFrame(sf::RenderTexture& target, float dt);
 // The last frame as the window shows it: the target's colours with every pixel opaque.
 sf::Image frameImage(const sf::RenderTexture& target);
 
+// Bytes of one frame as readFrame writes it: 4 per pixel.
+const std::size_t frameBytes = std::size_t{pictureWidth} * pictureHeight * 4;
+
+// Copies the last frame straight from the renderer into pixels (frameBytes long) in the
+// renderer's own layout, which costs no conversion: B, G, R, A bytes per pixel, the bottom row
+// first. Alpha is what the frame left there; a window ignores it.
+void readFrame(sf::RenderTexture& target, std::uint8_t* pixels);
+
 // Puts the show back at its start: running, scene, fade, the scenes' state and the ball list, so
 // the next frame run is the show's first. The ball records of earlier runs are left alone, like
 // the program leaves them.
 void resetShow();
-
-// Reads a show time in seconds, from 0 to 10 hours, and gives the number of the frame that shows
-// it: the first whose accumulated time reaches it, counting from 1. False for anything else.
-bool parseShowTime(const char* text, long& frame);
 
 // The show run frame by frame for moving about in it: the picture of the frame run last, and a
 // 1 x 1 target for the frames run only to get past them, so they cost no pixels.

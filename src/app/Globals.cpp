@@ -31,6 +31,7 @@ bool fullscreen = false;
 bool vsyncEnabled = true;
 bool soundMuted = false;
 AudioOutput audioOutput = AudioOutput::Unknown;
+SoundStartHook soundStartHook = nullptr;
 sf::RenderWindow* window = nullptr;
 Scene scene = Scene::Intro;
 

@@ -150,7 +150,13 @@ SoundEntry* SoundManager::get(std::string key) {
 
 void SoundManager::play(std::string key) {
     SoundEntry* entry = get(key);
-    if (entry == nullptr || soundMuted || entry->players == nullptr) {
+    if (entry == nullptr || soundMuted) {
+        return;
+    }
+    if (soundStartHook != nullptr) {
+        soundStartHook(key, *entry);
+    }
+    if (entry->players == nullptr) {
         return;
     }
     // Restarting the first player cuts off a sound still playing, so copies never overlap.

@@ -14,6 +14,14 @@ enum class AudioOutput : int { Unknown = 0, Device = 1, NoDevice = 2, Offline = 
 
 extern AudioOutput audioOutput;
 
+struct SoundEntry;
+
+// Told by play() that a registered sound starts, while sound is not muted. The show leaves it
+// unset; a tool that works out the sound itself (the recorder) sets it to hear every start.
+using SoundStartHook = void (*)(const std::string& key, const SoundEntry& entry);
+
+extern SoundStartHook soundStartHook;
+
 struct SoundEntry {
     sf::SoundBuffer* buffer = nullptr; // null without an audio device
     sf::Sound* players = nullptr;      // playerCount players bound to buffer; none without a device

@@ -79,8 +79,13 @@ void writeShowFixture(const std::string& dir, const ShowFixture& fixture) {
     }
     writeFile(dir + "/assets/textures.json", textures.str() + "}}");
     writeFile(dir + "/assets/sprites.json", sprites.str() + "}}");
-    if (fixture.withSound) {
+    if (fixture.withSound && !fixture.bounceSamples.empty()) {
+        writeWav(dir + "/assets/bounce.wav", fixture.bounceRate, fixture.bounceChannels,
+                 fixture.bounceSamples);
+    } else if (fixture.withSound) {
         makeWav(dir + "/assets/bounce.wav", 0.1f);
+    }
+    if (fixture.withSound) {
         writeFile(dir + "/assets/sounds.json",
                   R"({"sounds": {"bounce": {"file": "assets/bounce.wav"}}})");
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct ShowFixture {
     unsigned ballWidth = 100;
     unsigned ballHeight = 1000; // taller than 890: the first update already hits the floor
     bool withSound = true;      // writes the "bounce" sound
+    // The "bounce" sound's interleaved samples, rate and channels; empty: a 0.1 s tone at
+    // 44.1 kHz, mono.
+    std::vector<std::int16_t> bounceSamples;
+    unsigned bounceRate = 48000;
+    unsigned bounceChannels = 2;
     std::string config = "{}";
     std::vector<std::string> leftOut; // sprite keys not written to the sprite manifest
 };

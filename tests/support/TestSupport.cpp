@@ -158,9 +158,20 @@ void makePng(const std::string& path, unsigned width, unsigned height, unsigned 
 }
 
 void makeWav(const std::string& path, float seconds, float frequency) {
-    // Written byte by byte: encoding through the audio library would need an audio device.
-    const std::uint32_t rate = 44100;
+    const unsigned rate = 44100;
     const auto count = static_cast<std::uint32_t>(seconds * rate);
+    std::vector<std::int16_t> samples(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        samples[i] =
+            static_cast<std::int16_t>(12000.0 * std::sin(2.0 * M_PI * frequency * i / rate));
+    }
+    writeWav(path, rate, 1, samples);
+}
+
+void writeWav(const std::string& path, unsigned rate, unsigned channels,
+              const std::vector<std::int16_t>& samples) {
+    // Written byte by byte: encoding through the audio library would need an audio device.
+    const auto dataBytes = static_cast<std::uint32_t>(2 * samples.size());
     std::string bytes;
     const auto put = [&bytes](std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
@@ -168,20 +179,19 @@ void makeWav(const std::string& path, float seconds, float frequency) {
         }
     };
     bytes += "RIFF";
-    put(36 + 2 * count, 4);
+    put(36 + dataBytes, 4);
     bytes += "WAVEfmt ";
     put(16, 4);
     put(1, 2); // PCM
-    put(1, 2); // mono
+    put(channels, 2);
     put(rate, 4);
-    put(2 * rate, 4);
-    put(2, 2);
+    put(2 * channels * rate, 4);
+    put(2 * channels, 2);
     put(16, 2);
     bytes += "data";
-    put(2 * count, 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const double sample = 12000.0 * std::sin(2.0 * M_PI * frequency * i / rate);
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)), 2);
+    put(dataBytes, 4);
+    for (std::int16_t sample : samples) {
+        put(static_cast<std::uint16_t>(sample), 2);
     }
     writeFile(path, bytes);
 }

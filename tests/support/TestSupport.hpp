@@ -52,6 +52,9 @@ bool blackOutside(const sf::Image& image, const sf::IntRect& inner);
 void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba = 0xffffffff);
 // Writes a 44.1 kHz mono WAV holding a sine tone of the given length.
 void makeWav(const std::string& path, float seconds, float frequency = 440.0f);
+// Writes a 16-bit PCM WAV of the given interleaved samples.
+void writeWav(const std::string& path, unsigned rate, unsigned channels,
+              const std::vector<std::int16_t>& samples);
 
 // Sound recorded through OpenAL Soft's wave writer: an ALSOFT_CONF file holding
 // waveRecorderConfig(wav) makes every sound played go into wav, as 16-bit mono at

@@ -1,0 +1,423 @@
+// The recorder: how the sound track converts and mixes sounds, and orbelle-record end to end on
+// the fixture show: the video against the capture tool's frames, the WAV track sample by sample
+// against the frames in which the balls bounced, silence, and ffmpeg missing or failing.
+#include "SoundTrack.hpp"
+#include "app/App.hpp"
+#include "app/Driver.hpp"
+#include "assets/SpriteManager.hpp"
+#include "support/ShowFixture.hpp"
+#include "support/TestSupport.hpp"
+
+#include <SFML/Graphics.hpp>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Samples = std::vector<sf::Int16>;
+
+const std::string xvfb = "xvfb-run -a -s " + quote("-screen 0 1920x1080x24 -noreset") + " ";
+
+// ----- the sound track's conversion and mixing
+
+// A tone at frequency Hz of the given length, at rate, in channel `channel` of `channels`, the
+// other channels silent.
+Samples tone(unsigned rate, unsigned channels, unsigned channel, double frequency, double seconds) {
+    const std::size_t frames = static_cast<std::size_t>(seconds * rate);
+    Samples samples(frames * channels, 0);
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples[i * channels + channel] = static_cast<sf::Int16>(
+            std::lround(12000.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+    }
+    return samples;
+}
+
+// The largest difference between one side of converted and that tone at the track's rate, away
+// from the ends, where any resampler rings.
+double worstError(const Samples& converted, unsigned side, double frequency) {
+    const std::size_t frames = converted.size() / 2;
+    double worst = 0.0;
+    for (std::size_t i = 200; i + 200 < frames; ++i) {
+        const double wanted = 12000.0 * std::sin(2.0 * M_PI * frequency * i / trackRate);
+        worst = std::max(worst, std::abs(converted[2 * i + side] - wanted));
+    }
+    return worst;
+}
+
+TEST(SoundTrackConversion, TrackRateSoundsStayAsTheyAreAndMonoGoesToBothSides) {
+    EXPECT_EQ(convertSound({1, -2, 3, -4}, 2, 48000), (Samples{1, -2, 3, -4}));
+    EXPECT_EQ(convertSound({5, -6, 32767}, 1, 48000), (Samples{5, 5, -6, -6, 32767, 32767}));
+    // Of more channels, the first two are left and right, the others go to both 3 dB down.
+    EXPECT_EQ(convertSound({100, 200, 1000, 30000, -30000, 30000}, 3, 48000),
+              (Samples{807, 907, 32767, -8787}));
+}
+
+TEST(SoundTrackConversion, OtherRatesAreResampledWithoutDelayAliasingOrCrossTalk) {
+    // A 7 kHz tone is far from every rate's limit; a resampler that picks the nearest sample or
+    // interpolates between two is hundreds of steps off, and one with a delay thousands.
+    for (unsigned rate : {22050u, 32000u, 44100u, 96000u}) {
+        SCOPED_TRACE(rate);
+        const double frequency = rate == 22050 ? 5000.0 : 7000.0;
+        const Samples converted = convertSound(tone(rate, 2, 0, frequency, 0.5), 2, rate);
+        EXPECT_NEAR(static_cast<double>(converted.size()), 2 * 24000.0, 4.0);
+        EXPECT_LT(worstError(converted, 0, frequency), 30.0);
+        EXPECT_LT(worstError(converted, 1, 0.0), 30.0) << "the silent right side";
+    }
+    // Above the track's limit a tone must go, not fold back into what is heard.
+    const Samples high = convertSound(tone(96000, 1, 0, 30000.0, 0.5), 1, 96000);
+    EXPECT_LT(worstError(high, 0, 0.0), 60.0);
+}
+
+// A sound entry as the registry holds it without an audio device.
+SoundEntry offlineEntry(Samples samples) {
+    SoundEntry entry;
+    entry.samples = std::move(samples);
+    entry.channelCount = 2;
+    entry.sampleRate = trackRate;
+    return entry;
+}
+
+Samples constantSound(sf::Int16 left, sf::Int16 right, std::size_t frames) {
+    Samples samples;
+    for (std::size_t i = 0; i < frames; ++i) {
+        samples.push_back(left);
+        samples.push_back(right);
+    }
+    return samples;
+}
+
+TEST(SoundTrackMix, DifferentSoundsSumSaturatedAndARestartCutsTheSoundOff) {
+    const SoundEntry a = offlineEntry(constantSound(20000, -20000, 100));
+    const SoundEntry b = offlineEntry(constantSound(15000, -15000, 50));
+    SoundTrack track;
+    Samples mixed;
+    // Stretches are mixed in order, each after the starts at its first sample, as the
+    // recorder does frame by frame.
+    const auto mixUpTo = [&](long long end) {
+        const long long from = static_cast<long long>(mixed.size() / 2);
+        const std::size_t at = mixed.size();
+        mixed.resize(2 * static_cast<std::size_t>(end));
+        mixTrack(track, from, static_cast<std::size_t>(end - from), mixed.data() + at);
+    };
+    mixUpTo(10);
+    startSound(track, a, 10);
+    mixUpTo(30);
+    startSound(track, b, 30);
+    mixUpTo(60);
+    startSound(track, a, 60);
+    mixUpTo(200);
+
+    // a alone, a + b saturated, a restarted + b saturated, the restarted a alone (the first a
+    // would have ended at 110 and summed with it), silence.
+    const std::pair<long long, sf::Int16> expected[] = {
+        {0, 0}, {10, 20000}, {30, 32767}, {60, 32767}, {80, 20000}, {160, 0}, {200, 0}};
+    for (std::size_t part = 0; part + 1 < std::size(expected); ++part) {
+        for (long long t = expected[part].first; t < expected[part + 1].first; ++t) {
+            const sf::Int16 left = expected[part].second;
+            const sf::Int16 right = left == 32767 ? -32768 : static_cast<sf::Int16>(-left);
+            ASSERT_EQ(mixed[2 * t], left) << "sample " << t;
+            ASSERT_EQ(mixed[2 * t + 1], right) << "sample " << t;
+        }
+    }
+}
+
+// ----- orbelle-record end to end
+
+// The frames of the fixture show in which a ball bounced, and how many frames it has, found by
+// running the show in this process as the recorder does, at the fixed step, from the balls'
+// own bounce log.
+struct ShowFrames {
+    std::vector<long> bounceFrames;
+    long count = 0;
+};
+
+ShowFrames fixtureShowFrames() {
+    loadSharedFixture();
+    resetShow();
+    // Only the order of events matters here, so a small target will do.
+    sf::RenderTexture target;
+    EXPECT_TRUE(target.create(64, 36));
+    ShowFrames frames;
+    while (running) {
+        frames.count += 1;
+        std::vector<std::string> log;
+        stderrLinesOf([&] { log = stdoutLinesOf([&] { renderFrame(target, fixedStep); }); });
+        if (std::find(log.begin(), log.end(), "bouncing!") != log.end()) {
+            frames.bounceFrames.push_back(frames.count);
+        }
+    }
+    return frames;
+}
+
+bool sharedFixtureIsTheShows() {
+    loadSharedFixture();
+    const ShowFixture fixture;
+    const sf::Sprite* first =
+        SpriteManager::exists("mirel") ? SpriteManager::get("mirel") : nullptr;
+    return first != nullptr &&
+           first->getTexture()->getSize() == sf::Vector2u(fixture.ballWidth, fixture.ballHeight);
+}
+
+struct Wav {
+    unsigned rate = 0;
+    unsigned channels = 0;
+    unsigned bits = 0;
+    Samples samples;
+};
+
+Wav readWav(const std::string& path) {
+    const std::string bytes = readFile(path);
+    Wav wav;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(at, 4);
+        std::uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        at += 8;
+        if (id == "fmt ") {
+            std::uint16_t channels = 0, bits = 0;
+            std::memcpy(&channels, bytes.data() + at + 2, 2);
+            std::memcpy(&wav.rate, bytes.data() + at + 4, 4);
+            std::memcpy(&bits, bytes.data() + at + 14, 2);
+            wav.channels = channels;
+            wav.bits = bits;
+        } else if (id == "data") {
+            wav.samples.resize(std::min<std::size_t>(size, bytes.size() - at) / 2);
+            std::memcpy(wav.samples.data(), bytes.data() + at, wav.samples.size() * 2);
+        }
+        at += size;
+    }
+    return wav;
+}
+
+ProcessResult record(const std::string& dir, const std::string& arguments,
+                     const std::string& environment = "") {
+    return runCommand("cd " + quote(dir) + " && timeout 280 " + xvfb + environment + " " +
+                      quote(ORBELLE_RECORD) + " " + arguments);
+}
+
+// A file's streams as ffprobe reports them: "stream.key" for the first video and audio stream
+// ("v.width", "a.duration"), and the video frames it counted.
+std::map<std::string, std::string> probe(const std::string& path) {
+    std::map<std::string, std::string> found;
+    for (const char* kind : {"v", "a"}) {
+        const ProcessResult result =
+            runCommand(std::string("ffprobe -v error -count_frames -select_streams ") + kind +
+                       ":0 -show_entries stream -of default=noprint_wrappers=1 " + quote(path));
+        for (const std::string& line : splitLines(result.out)) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos) {
+                found[std::string(kind) + "." + line.substr(0, equals)] = line.substr(equals + 1);
+            }
+        }
+    }
+    return found;
+}
+
+// The peak signal-to-noise ratio of a's luma against b's, in dB. Luma, as video quality is
+// usually measured: 4:2:0 keeps one colour sample for every 2 x 2 pixels, which no encoder can
+// help at the edge between the fixture's saturated ball and background.
+double lumaPsnr(const sf::Image& a, const sf::Image& b) {
+    const auto luma = [](const sf::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+    double squares = 0.0;
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            const double difference = luma(a.getPixel(x, y)) - luma(b.getPixel(x, y));
+            squares += difference * difference;
+        }
+    }
+    const double mean = squares / (static_cast<double>(a.getSize().x) * a.getSize().y);
+    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The frames after the first: it ends "..., before never.png".
+long framesCountedByCapture(const std::string& err) {
+    const std::string marker = "the show ended after frame ";
+    const std::size_t at = err.find(marker);
+    return at == std::string::npos ? -1 : std::atol(err.c_str() + at + marker.size());
+}
+
+TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    // 3.5 s: the first logo, revealed; 16.2 s: the first ball in flight.
+    const ProcessResult capture =
+        runCommand("cd " + quote(dir.path) + " && timeout 280 " + xvfb + quote(ORBELLE_CAPTURE) +
+                   " 3.5 intro.png 16.2 ball.png 1000 never.png");
+    const long frames = framesCountedByCapture(capture.err);
+    ASSERT_GT(frames, 900) << capture.err;
+
+    const ProcessResult result = record(dir.path, "show.mp4");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(
+        programLines(splitLines(result.err)).back().rfind("orbelle-record: wrote show.mp4, ", 0),
+        0u)
+        << result.err;
+    EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+
+    std::map<std::string, std::string> info = probe(dir / "show.mp4");
+    const std::pair<const char*, std::string> expected[] = {
+        {"v.codec_name", "h264"},
+        {"v.width", "1920"},
+        {"v.height", "1080"},
+        {"v.pix_fmt", "yuv420p"},
+        {"v.r_frame_rate", "60/1"},
+        {"v.avg_frame_rate", "60/1"},
+        {"v.color_range", "tv"},
+        {"v.color_space", "bt709"},
+        {"v.color_primaries", "bt709"},
+        {"v.color_transfer", "bt709"},
+        {"v.nb_read_frames", std::to_string(frames)},
+        {"a.codec_name", "aac"},
+        {"a.sample_rate", "48000"},
+        {"a.channels", "2"},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(info[key], value) << key;
+    }
+    EXPECT_NEAR(std::atof(info["a.duration"].c_str()), frames / 60.0, 1.0 / 60.0);
+    EXPECT_NEAR(std::atof(info["v.duration"].c_str()), frames / 60.0, 1e-6);
+
+    for (const auto& [seconds, name] : {std::pair{3.5, "intro"}, {16.2, "ball"}}) {
+        SCOPED_TRACE(name);
+        const long frame = framesToReach(seconds);
+        const std::string decoded = dir / (std::string(name) + "-video.png");
+        runCommand("ffmpeg -v error -i " + quote(dir / "show.mp4") + " -vf " +
+                   quote("select=eq(n\\," + std::to_string(frame - 1) + ")") + " -frames:v 1 " +
+                   quote(decoded));
+        sf::Image captured, video;
+        ASSERT_TRUE(captured.loadFromFile(dir / (std::string(name) + ".png")));
+        ASSERT_TRUE(video.loadFromFile(decoded));
+        ASSERT_EQ(video.getSize(), captured.getSize());
+        EXPECT_GE(lumaPsnr(video, captured), 35.0);
+    }
+    sf::Image ball;
+    ASSERT_TRUE(ball.loadFromFile(dir / "ball.png"));
+    EXPECT_GT(boxOf(ball, [](const sf::Color& c) { return c.b == 0; }).width, 0)
+        << "no ball in flight in that frame";
+}
+
+// The fixture's bounce sound for the track test: 48 kHz stereo, so the track holds it sample for
+// sample, longer than the gap between two bounces, and every sample tells how far into the sound
+// it is: 1000 + i on the left, its negative on the right.
+const std::size_t patternLength = 9600;
+
+std::vector<std::int16_t> patternSound() {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i < patternLength; ++i) {
+        samples.push_back(static_cast<std::int16_t>(1000 + i));
+        samples.push_back(static_cast<std::int16_t>(-1000 - static_cast<long>(i)));
+    }
+    return samples;
+}
+
+// The left side of the track the pattern sound makes when it starts at each of these samples:
+// each start restarts it.
+std::vector<long> patternTrack(const std::vector<long>& starts, long length) {
+    std::vector<long> track(static_cast<std::size_t>(length), 0);
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const long end = std::min({length, starts[s] + static_cast<long>(patternLength),
+                                   s + 1 < starts.size() ? starts[s + 1] : length});
+        for (long t = starts[s]; t < end; ++t) {
+            track[static_cast<std::size_t>(t)] = 1000 + (t - starts[s]);
+        }
+    }
+    return track;
+}
+
+TEST(Recorder, WavTrackStartsEveryBounceOnItsFramesFirstSampleAndCutsTheSoundBefore) {
+    if (!sharedFixtureIsTheShows()) {
+        GTEST_SKIP() << "another test in this process registered the show's keys first";
+    }
+    const ShowFrames show = fixtureShowFrames();
+    ASSERT_EQ(show.bounceFrames.size(), 210u);
+    std::vector<long> starts;
+    for (long frame : show.bounceFrames) {
+        starts.push_back((frame - 1) * 800);
+    }
+    // Bounces come every few frames, well within the sound's length.
+    ASSERT_LT(starts[1] - starts[0], static_cast<long>(patternLength));
+    const std::vector<long> expected = patternTrack(starts, show.count * 800);
+
+    ScratchDir dir;
+    ShowFixture fixture;
+    fixture.bounceSamples = patternSound();
+    writeShowFixture(dir.path, fixture);
+    // The whole show, then a stretch that begins while a sound started before it still plays.
+    const std::pair<std::string, std::pair<long, long>> runs[] = {
+        {"track.wav", {0, show.count * 800}},
+        {"--from 15.9 --to 16.3 part.wav", {framesToReach(15.9) * 800, framesToReach(16.3) * 800}},
+    };
+    for (const auto& [arguments, range] : runs) {
+        SCOPED_TRACE(arguments);
+        const ProcessResult result = record(dir.path, arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const Wav wav = readWav(dir / arguments.substr(arguments.rfind(' ') + 1));
+        EXPECT_EQ(wav.rate, 48000u);
+        EXPECT_EQ(wav.channels, 2u);
+        EXPECT_EQ(wav.bits, 16u);
+        ASSERT_EQ(static_cast<long>(wav.samples.size()), 2 * (range.second - range.first));
+        for (long t = range.first; t < range.second; ++t) {
+            const std::size_t at = static_cast<std::size_t>(2 * (t - range.first));
+            ASSERT_EQ(wav.samples[at], expected[static_cast<std::size_t>(t)])
+                << "sample " << t << ", frame " << t / 800 + 1;
+            ASSERT_EQ(wav.samples[at + 1], -expected[static_cast<std::size_t>(t)])
+                << "sample " << t;
+        }
+    }
+    // The bounce log goes to standard output as the show writes it.
+    const ProcessResult result = record(dir.path, "--to 16 log.wav");
+    EXPECT_EQ(result.out.rfind("bouncing!\nyspeed is now -19.2\n", 0), 0u) << result.out;
+}
+
+TEST(Recorder, WavTrackIsSilentForTheWholeShowWhenSoundIsOff) {
+    ScratchDir dir;
+    ShowFixture fixture;
+    fixture.config = R"({"sound": false})";
+    fixture.bounceSamples = patternSound();
+    writeShowFixture(dir.path, fixture);
+    const ProcessResult result = record(dir.path, "silent.wav");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Wav wav = readWav(dir / "silent.wav");
+    // The show still runs to its end: the intro alone is 695 frames.
+    ASSERT_GT(wav.samples.size(), 2u * 800u * 900u);
+    EXPECT_EQ(wav.samples.size() % 1600, 0u);
+    EXPECT_EQ(std::count(wav.samples.begin(), wav.samples.end(), 0),
+              static_cast<long>(wav.samples.size()));
+}
+
+TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    // An encoder that takes two frames and a half, leaves a partial file and gives up.
+    const std::string fakeDir = dir / "fake";
+    writeFile(fakeDir + "/ffmpeg", "#!/bin/sh\nhead -c 20000000 >/dev/null\nfor last; do :; done\n"
+                                   "echo partial >\"$last\"\necho 'fake: gave up' >&2\nexit 1\n");
+    fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
+    const std::string emptyDir = dir / "empty";
+    fs::create_directories(emptyDir);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"PATH=" + emptyDir,
+         "orbelle-record: ffmpeg is needed to write a video and is not on PATH; install it with: "
+         "apt-get install ffmpeg"},
+        {"PATH=" + fakeDir + ":/usr/bin:/bin", "orbelle-record: ffmpeg failed; no video written"},
+    };
+    for (const auto& [path, line] : cases) {
+        SCOPED_TRACE(path);
+        const ProcessResult result = record(dir.path, "show.mp4", "env " + quote(path));
+        EXPECT_EQ(result.status, 1);
+        const std::vector<std::string> lines = programLines(splitLines(result.err));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), line) << result.err;
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// The video encoder: Debian's ffmpeg program in a process of its own, fed the show's pictures on
+// one pipe and its sound track on another by a writer thread, which also converts the frames, so
+// the show renders its next frame while the last one is converted, written and encoded.
+#pragma once
+
+#include <SFML/Config.hpp>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// The x264 settings of every video: the fastest preset whose picture holds the show's dark
+// gradients without banding or blocking at this quality (docs/PERFORMANCE.md).
+extern const char* const x264Preset;
+extern const char* const x264Crf;
+
+// One frame on its way to the encoder: its pixels as readFrame gives them and its stretch of
+// the sound track.
+struct EncoderFrame {
+    std::vector<std::uint8_t> pixels;
+    std::vector<sf::Int16> sound;
+};
+
+struct Encoder {
+    pid_t pid = -1;
+    int videoPipe = -1;
+    int soundPipe = -1;
+    std::thread writer;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<EncoderFrame> frames;  // a few, reused in turn
+    std::vector<std::uint8_t> picture; // the writer's converted picture
+    std::deque<EncoderFrame*> idle;
+    std::deque<EncoderFrame*> queued;
+    bool closing = false;
+    bool failed = false; // a pipe broke: the encoder stopped reading
+};
+
+// Whether a program of that name is on PATH.
+bool programOnPath(const std::string& name);
+
+// Starts ffmpeg writing an MP4 file at path and the writer thread; false when it does not start.
+bool startEncoder(Encoder& encoder, const std::string& path);
+
+// A frame to fill, waited for while every one is still queued for the encoder.
+EncoderFrame& frameToFill(Encoder& encoder);
+
+// Queues a filled frame for the encoder.
+void sendFrame(Encoder& encoder, EncoderFrame& frame);
+
+// Whether the encoder has stopped taking frames.
+bool encoderFailed(Encoder& encoder);
+
+// Writes what is queued, closes the pipes and waits for ffmpeg; true when it wrote the file.
+bool finishEncoder(Encoder& encoder);

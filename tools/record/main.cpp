@@ -1,0 +1,226 @@
+// orbelle-record: records the show, driven off-screen at exactly 60 frames per second, to a video
+// with its sound (.mp4) or to its sound track alone (.wav). Run from the folder that holds
+// config.json and assets/, like the program.
+//
+//   orbelle-record [--from SECONDS] [--to SECONDS] FILE
+//
+// The sound track is worked out from the moments the sounds start: a sound started while frame n
+// is made begins at (n - 1) / 60 s, when that frame appears. --from and --to keep the frames
+// shown in [from, to) and their sound; the frames before still run, unseen. Progress goes to
+// standard error; standard output keeps the show's bounce log.
+#include "Encoder.hpp"
+#include "Progress.hpp"
+#include "SoundTrack.hpp"
+
+#include "app/App.hpp"
+#include "app/Config.hpp"
+#include "app/Driver.hpp"
+#include "assets/SoundManager.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+enum class Format { Video, Sound };
+
+struct Request {
+    std::string file;
+    Format format = Format::Video;
+    long firstFrame = 1; // frames counted from 1
+    long lastFrame = 0;  // 0: up to the show's end
+};
+
+// The track and the frame being made, for the sound registry's start hook.
+SoundTrack track;
+long frameInProgress = 0;
+
+// Where the file is written until it is whole; the finished name appears only at the end.
+std::string partialPath;
+
+void hearStart(const std::string&, const SoundEntry& entry) {
+    startSound(track, entry, (frameInProgress - 1) * static_cast<long long>(samplesPerFrame));
+}
+
+bool endsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool parseRequest(int argc, char** argv, Request& request) {
+    double from = 0.0;
+    double to = -1.0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--from" || argument == "--to") && i + 1 < argc) {
+            double seconds = 0.0;
+            if (!parseShowTime(argv[++i], seconds)) {
+                std::cerr << "orbelle-record: not a show time: " << argv[i] << std::endl;
+                return false;
+            }
+            (argument == "--from" ? from : to) = seconds;
+        } else if (request.file.empty() && !argument.empty() && argument[0] != '-') {
+            request.file = argument;
+        } else {
+            return false;
+        }
+    }
+    if (endsWith(request.file, ".mp4")) {
+        request.format = Format::Video;
+    } else if (endsWith(request.file, ".wav")) {
+        request.format = Format::Sound;
+    } else {
+        std::cerr << "orbelle-record: the file's name must end in .mp4 or .wav" << std::endl;
+        return false;
+    }
+    // Frame n appears at (n - 1) / 60 s.
+    request.firstFrame = framesToReach(from) + 1;
+    if (to >= 0.0) {
+        request.lastFrame = framesToReach(to);
+        if (request.lastFrame < request.firstFrame) {
+            std::cerr << "orbelle-record: --to must come after --from" << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Recording {
+    Request request;
+    sf::RenderTexture target;
+    Encoder encoder;
+    bool encoderStarted = false;
+    std::vector<sf::Int16> sound; // the .wav's samples
+    Progress progress;
+    long framesKept = 0;
+};
+
+Recording recording;
+
+// An interrupted recording leaves no partial file behind, and no encoder still writing one.
+void removePartialAndExit(int) {
+    if (recording.encoder.pid > 0) {
+        kill(recording.encoder.pid, SIGKILL);
+    }
+    unlink(partialPath.c_str());
+    _exit(130);
+}
+
+// Keeps the frame just made: its pixels and sound to the encoder, started with the first frame
+// kept, or its sound to the track. False when the encoder does not start or has stopped.
+bool keepFrame(long frame) {
+    const long long from = (frame - 1) * static_cast<long long>(samplesPerFrame);
+    recording.framesKept += 1;
+    if (recording.request.format == Format::Sound) {
+        const std::size_t at = recording.sound.size();
+        recording.sound.resize(at + samplesPerFrame * trackChannels);
+        mixTrack(track, from, samplesPerFrame, recording.sound.data() + at);
+        return true;
+    }
+    if (!recording.encoderStarted) {
+        if (!startEncoder(recording.encoder, partialPath)) {
+            std::cerr << "orbelle-record: unable to start ffmpeg" << std::endl;
+            return false;
+        }
+        recording.encoderStarted = true;
+    }
+    EncoderFrame& out = frameToFill(recording.encoder);
+    readFrame(recording.target, out.pixels.data());
+    mixTrack(track, from, samplesPerFrame, out.sound.data());
+    sendFrame(recording.encoder, out);
+    return !encoderFailed(recording.encoder);
+}
+
+// Runs the show from its first frame to the last one kept; false when the recording failed.
+bool runShow() {
+    const Request& request = recording.request;
+    for (long frame = 1;; ++frame) {
+        frameInProgress = frame;
+        const bool goesOn = stepFrame(recording.target, fixedStep);
+        if (frame >= request.firstFrame && !keepFrame(frame)) {
+            return false;
+        }
+        showProgress(recording.progress, frame);
+        if (!goesOn || frame == request.lastFrame) {
+            if (recording.framesKept == 0) {
+                closeProgressLine(recording.progress);
+                std::cerr << "orbelle-record: the show ended after frame " << frame
+                          << ", before --from" << std::endl;
+                return false;
+            }
+            return true;
+        }
+    }
+}
+
+// Ends the encoder, if it started; false when it did not write the file.
+bool finishVideo() {
+    if (!recording.encoderStarted) {
+        return false;
+    }
+    if (!finishEncoder(recording.encoder)) {
+        closeProgressLine(recording.progress);
+        std::cerr << "orbelle-record: ffmpeg failed; no video written" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Request& request = recording.request;
+    if (!parseRequest(argc, argv, request)) {
+        std::cerr << "usage: orbelle-record [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav"
+                  << std::endl;
+        return 2;
+    }
+    if (request.format == Format::Video && !programOnPath("ffmpeg")) {
+        std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
+                     "install it with: apt-get install ffmpeg"
+                  << std::endl;
+        return 1;
+    }
+    // The recorder works out the sound itself: no audio device is opened.
+    audioOutput = AudioOutput::Offline;
+    soundStartHook = hearStart;
+    loadConfig();
+    if (!createFrameTarget(recording.target)) {
+        std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
+        return 1;
+    }
+    loadAssets();
+
+    partialPath = request.file + ".part";
+    std::signal(SIGINT, removePartialAndExit);
+    std::signal(SIGTERM, removePartialAndExit);
+    // A broken pipe is an encoder that stopped: the writes say so and the recording ends.
+    std::signal(SIGPIPE, SIG_IGN);
+    startProgress(recording.progress, request.lastFrame);
+    bool ok = runShow();
+    if (request.format == Format::Video) {
+        ok = finishVideo() && ok;
+    } else if (ok && !writeWav(partialPath, recording.sound)) {
+        std::cerr << "orbelle-record: unable to write " << request.file << std::endl;
+        ok = false;
+    }
+    std::error_code error;
+    if (ok) {
+        std::filesystem::rename(partialPath, request.file, error);
+        if (error) {
+            std::cerr << "orbelle-record: unable to write " << request.file << ": "
+                      << error.message() << std::endl;
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::filesystem::remove(partialPath, error);
+        return 1;
+    }
+    finishProgress(recording.progress, request.file, recording.framesKept);
+    return 0;
+}
