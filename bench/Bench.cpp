@@ -36,6 +36,7 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -381,14 +382,23 @@ std::size_t firstLoopFrame(const std::vector<long long>& frameNs) {
     return first;
 }
 
+// The frame that shows a bounce: the first drawn after its log line, which is written while the
+// frame is made.
+std::size_t frameShowingLine(const std::vector<long long>& frameNs, long long lineNs) {
+    return static_cast<std::size_t>(std::upper_bound(frameNs.begin(), frameNs.end(), lineNs) -
+                                    frameNs.begin());
+}
+
+// Every figure is taken against the frames this run really showed. Their number differs from the
+// fixed-step show's by up to about 1 %: the ball falls by its speed times the measured dt while
+// gravity is one step per frame, so a dt a few microseconds off moves a bounce to the next frame
+// now and then, and the bounces after it follow (see docs/PERFORMANCE.md).
 void measureRealTime(int runs) {
     const Timeline timeline = readTimeline(runChild({selfPath(), "timeline"}, sourceDir).out);
     if (timeline.bounces.size() < 2) {
         std::printf("\nReal time: the fixed-step timeline could not be made\n");
         return;
     }
-    const long firstBounce = timeline.bounces.front();
-    const long lastBounce = timeline.bounces.back();
     const char* other = std::getenv("ORBELLE_PROGRAM");
     const std::string program = other != nullptr ? other : programPath;
     childrenHaveAudioDevice(true);
@@ -397,26 +407,34 @@ void measureRealTime(int runs) {
     std::printf("\nReal time of the bundled show, watched from outside: %s\n", program.c_str());
     std::printf("  at the fixed step: %ld frames (%.2f s), first bounce in frame %ld, last in "
                 "frame %ld\n",
-                timeline.frames, timeline.frames * frame, firstBounce, lastBounce);
-    std::printf("  every time from the first frame drawn; x = against the frames' time at 60 a "
+                timeline.frames, timeline.frames * frame, timeline.bounces.front(),
+                timeline.bounces.back());
+    std::printf("  times from the first frame drawn; x = against the frames' own time at 60 a "
                 "second\n");
-    std::printf("  %-3s %-11s %6s %-17s %-17s %-21s %s\n", "run", "load", "frames", "whole show",
-                "first bounce", "first to last bounce", "frame intervals > 16.7 / 20 / 33.3 ms");
+    std::printf("  %-3s %-11s %6s %-28s %-17s %-27s %s\n", "run", "load", "frames",
+                "whole show (x, x 121.2 s)", "first bounce", "first to last bounce (frames)",
+                "intervals > 16.7 / 20 / 33.3 ms");
     std::vector<double> whole, stretch;
     for (int run = 0; run < runs; ++run) {
         const std::string load = loadAverage();
         const WatchedShow show = watchShow(program, sourceDir);
-        if (show.status != 0 || show.frameNs.size() < 10 || show.bounceNs.size() < 2) {
+        const std::size_t first = firstLoopFrame(show.frameNs);
+        const std::size_t firstBounce =
+            show.bounceNs.empty() ? 0 : frameShowingLine(show.frameNs, show.bounceNs.front());
+        const std::size_t lastBounce =
+            show.bounceNs.empty() ? 0 : frameShowingLine(show.frameNs, show.bounceNs.back());
+        if (show.status != 0 || show.frameNs.size() < 10 || show.bounceNs.size() < 2 ||
+            lastBounce >= show.frameNs.size()) {
             std::printf("  %-3d the show failed (status %d)\n", run + 1, show.status);
             continue;
         }
-        const std::size_t first = firstLoopFrame(show.frameNs);
         const long long start = show.frameNs[first];
         const long frames = static_cast<long>(show.frameNs.size() - first);
         // The last frame is shown for a frame too.
         const double wholeS = (show.frameNs.back() - start) / 1e9 + frame;
-        const double firstBounceS = (show.bounceNs.front() - start) / 1e9;
-        const double stretchS = (show.bounceNs.back() - show.bounceNs.front()) / 1e9;
+        const double firstBounceS = (show.frameNs[firstBounce] - start) / 1e9;
+        const long stretchFrames = static_cast<long>(lastBounce - firstBounce);
+        const double stretchS = (show.frameNs[lastBounce] - show.frameNs[firstBounce]) / 1e9;
         long late[3] = {0, 0, 0};
         for (std::size_t i = first + 1; i < show.frameNs.size(); ++i) {
             const double interval = (show.frameNs[i] - show.frameNs[i - 1]) / 1e9;
@@ -425,20 +443,21 @@ void measureRealTime(int runs) {
             late[2] += interval > 2 * frame;
         }
         whole.push_back(wholeS / (frames * frame));
-        stretch.push_back(stretchS / ((lastBounce - firstBounce) * frame));
-        std::printf("  %-3d %-11.11s %6ld %7.2f s %.4f x %6.2f s %.4f x %7.2f s %.4f x     "
-                    "%5.1f %% / %4.1f %% / %4.1f %%\n",
-                    run + 1, load.c_str(), frames, wholeS, whole.back(), firstBounceS,
-                    firstBounceS / ((firstBounce - 1) * frame), stretchS, stretch.back(),
-                    100.0 * late[0] / (frames - 1), 100.0 * late[1] / (frames - 1),
+        stretch.push_back(stretchS / (stretchFrames * frame));
+        std::printf("  %-3d %-11.11s %6ld %7.2f s %.4f x %.4f x %6.2f s %.4f x %7.2f s (%4ld) %.4f x"
+                    "   %5.1f %% / %4.1f %% / %4.1f %%\n",
+                    run + 1, load.c_str(), frames, wholeS, whole.back(),
+                    wholeS / (timeline.frames * frame), firstBounceS,
+                    firstBounceS / ((firstBounce - first) * frame), stretchS, stretchFrames,
+                    stretch.back(), 100.0 * late[0] / (frames - 1), 100.0 * late[1] / (frames - 1),
                     100.0 * late[2] / (frames - 1));
         std::fflush(stdout);
     }
     childrenHaveAudioDevice(false);
     const Summary w = summarise(whole);
-    const Summary s = summarise(stretch);
+    const Summary st = summarise(stretch);
     std::printf("  whole show x %.4f (%.4f - %.4f), first to last bounce x %.4f (%.4f - %.4f)\n",
-                w.median, w.min, w.max, s.median, s.min, s.max);
+                w.median, w.min, w.max, st.median, st.min, st.max);
 }
 
 // The bundled show's last second begins with this frame, at 120.2 s: it lasts 7272 frames.

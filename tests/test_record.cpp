@@ -219,19 +219,21 @@ std::map<std::string, std::string> probe(const std::string& path) {
     return found;
 }
 
-// The peak signal-to-noise ratio of a's luma against b's, in dB. Luma, as video quality is
-// usually measured: 4:2:0 keeps one colour sample for every 2 x 2 pixels, which no encoder can
-// help at the edge between the fixture's saturated ball and background.
-double lumaPsnr(const sf::Image& a, const sf::Image& b) {
-    const auto luma = [](const sf::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+// The peak signal-to-noise ratio of a against b over the red, green and blue of every pixel, in
+// dB.
+double psnr(const sf::Image& a, const sf::Image& b) {
     double squares = 0.0;
     for (unsigned y = 0; y < a.getSize().y; ++y) {
         for (unsigned x = 0; x < a.getSize().x; ++x) {
-            const double difference = luma(a.getPixel(x, y)) - luma(b.getPixel(x, y));
-            squares += difference * difference;
+            const sf::Color p = a.getPixel(x, y);
+            const sf::Color q = b.getPixel(x, y);
+            for (const double difference :
+                 {double(p.r) - q.r, double(p.g) - q.g, double(p.b) - q.b}) {
+                squares += difference * difference;
+            }
         }
     }
-    const double mean = squares / (static_cast<double>(a.getSize().x) * a.getSize().y);
+    const double mean = squares / (3.0 * a.getSize().x * a.getSize().y);
     return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
@@ -287,14 +289,18 @@ TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
         SCOPED_TRACE(name);
         const long frame = framesToReach(seconds);
         const std::string decoded = dir / (std::string(name) + "-video.png");
+        // Decoded as a player shows it, by the tags, with exact rounding: ffmpeg's default
+        // conversion to RGB is off by a few levels by itself.
         runCommand("ffmpeg -v error -i " + quote(dir / "show.mp4") + " -vf " +
-                   quote("select=eq(n\\," + std::to_string(frame - 1) + ")") + " -frames:v 1 " +
-                   quote(decoded));
+                   quote("select=eq(n\\," + std::to_string(frame - 1) +
+                         "),scale=in_range=tv:in_color_matrix=bt709:flags=accurate_rnd+full_chroma_"
+                         "int,format=rgb24") +
+                   " -frames:v 1 " + quote(decoded));
         sf::Image captured, video;
         ASSERT_TRUE(captured.loadFromFile(dir / (std::string(name) + ".png")));
         ASSERT_TRUE(video.loadFromFile(decoded));
         ASSERT_EQ(video.getSize(), captured.getSize());
-        EXPECT_GE(lumaPsnr(video, captured), 35.0);
+        EXPECT_GE(psnr(video, captured), 35.0);
     }
     sf::Image ball;
     ASSERT_TRUE(ball.loadFromFile(dir / "ball.png"));

@@ -18,6 +18,7 @@ extern char** environ;
 
 const char* const x264Preset = "superfast";
 const char* const x264Crf = "18";
+const char* const x264Options = "aq-mode=0";
 
 namespace {
 
@@ -36,10 +37,10 @@ std::vector<std::string> ffmpegArguments(const std::string& path) {
             // wait for frames the writer cannot send before ffmpeg takes the one it is on.
             "-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-sample_rate",
             std::to_string(trackRate), "-channels", std::to_string(trackChannels), "-i", "pipe:3",
-            "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-color_primaries", "bt709",
-            "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv",
-            "-chroma_sample_location", "center", "-c:a", "aac", "-b:a", "192k", "-movflags",
-            "+faststart", "-f", "mp4", "-y", path};
+            "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options,
+            "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
+            "-color_range", "tv", "-chroma_sample_location", "center", "-c:a", "aac", "-b:a",
+            "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.

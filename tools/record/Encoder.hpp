@@ -14,9 +14,13 @@
 #include <vector>
 
 // The x264 settings of every video: the fastest preset whose picture holds the show's dark
-// gradients without banding or blocking at this quality (docs/PERFORMANCE.md).
+// gradients without banding or blocking at this quality (docs/PERFORMANCE.md). Adaptive
+// quantisation is off: it spends most of its bits on the dither of flat areas, which the
+// gradients do not need, and on a flat colour that changes every frame it doubled the
+// encoder's time.
 extern const char* const x264Preset;
 extern const char* const x264Crf;
+extern const char* const x264Options;
 
 // One frame on its way to the encoder: its pixels as readFrame gives them and its stretch of
 // the sound track.
