@@ -92,6 +92,9 @@ bool parseRequest(int argc, char** argv, Request& request) {
 struct Recording {
     Request request;
     sf::RenderTexture target;
+    // Frames whose picture is not kept (before --from, or every frame of a .wav) are drawn here,
+    // where a draw costs one pixel.
+    sf::RenderTexture unseen;
     Encoder encoder;
     bool encoderStarted = false;
     std::vector<sf::Int16> sound; // the .wav's samples
@@ -140,7 +143,8 @@ bool runShow() {
     const Request& request = recording.request;
     for (long frame = 1;; ++frame) {
         frameInProgress = frame;
-        const bool goesOn = stepFrame(recording.target, fixedStep);
+        const bool pictureKept = frame >= request.firstFrame && request.format == Format::Video;
+        const bool goesOn = stepFrame(pictureKept ? recording.target : recording.unseen, fixedStep);
         if (frame >= request.firstFrame && !keepFrame(frame)) {
             return false;
         }
@@ -189,7 +193,7 @@ int main(int argc, char** argv) {
     audioOutput = AudioOutput::Offline;
     soundStartHook = hearStart;
     loadConfig();
-    if (!createFrameTarget(recording.target)) {
+    if (!createFrameTarget(recording.target) || !recording.unseen.create(1, 1)) {
         std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
         return 1;
     }
