@@ -163,38 +163,6 @@ bool sharedFixtureIsTheShows() {
            first->getTexture()->getSize() == sf::Vector2u(fixture.ballWidth, fixture.ballHeight);
 }
 
-struct Wav {
-    unsigned rate = 0;
-    unsigned channels = 0;
-    unsigned bits = 0;
-    Samples samples;
-};
-
-Wav readWav(const std::string& path) {
-    const std::string bytes = readFile(path);
-    Wav wav;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string id = bytes.substr(at, 4);
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + at + 4, 4);
-        at += 8;
-        if (id == "fmt ") {
-            std::uint16_t channels = 0, bits = 0;
-            std::memcpy(&channels, bytes.data() + at + 2, 2);
-            std::memcpy(&wav.rate, bytes.data() + at + 4, 4);
-            std::memcpy(&bits, bytes.data() + at + 14, 2);
-            wav.channels = channels;
-            wav.bits = bits;
-        } else if (id == "data") {
-            wav.samples.resize(std::min<std::size_t>(size, bytes.size() - at) / 2);
-            std::memcpy(wav.samples.data(), bytes.data() + at, wav.samples.size() * 2);
-        }
-        at += size;
-    }
-    return wav;
-}
-
 ProcessResult record(const std::string& dir, const std::string& arguments,
                      const std::string& environment = "") {
     return runCommand("cd " + quote(dir) + " && timeout 280 " + xvfb + environment + " " +

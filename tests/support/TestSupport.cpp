@@ -202,33 +202,37 @@ std::string waveRecorderConfig(const std::string& wav) {
            std::to_string(recordingRate) + "\n[wave]\nfile = " + wav + "\n";
 }
 
-std::vector<std::int16_t> recordedSamples(const std::string& path) {
+Wav readWav(const std::string& path) {
     const std::string bytes = readFile(path);
-    std::vector<std::int16_t> samples;
+    Wav wav;
     std::size_t at = 12; // "RIFF", size, "WAVE"
     while (at + 8 <= bytes.size()) {
         const std::string id = bytes.substr(at, 4);
         std::uint32_t size = 0;
         std::memcpy(&size, bytes.data() + at + 4, 4);
         at += 8;
-        if (id == "data") {
-            samples.resize((bytes.size() - at) / 2);
-            std::memcpy(samples.data(), bytes.data() + at, samples.size() * 2);
-            break;
-        }
         if (id == "fmt ") {
             std::uint16_t channels = 0, bits = 0;
-            std::uint32_t rate = 0;
             std::memcpy(&channels, bytes.data() + at + 2, 2);
-            std::memcpy(&rate, bytes.data() + at + 4, 4);
+            std::memcpy(&wav.rate, bytes.data() + at + 4, 4);
             std::memcpy(&bits, bytes.data() + at + 14, 2);
-            EXPECT_EQ(channels, 1);
-            EXPECT_EQ(rate, recordingRate);
-            EXPECT_EQ(bits, 16);
+            wav.channels = channels;
+            wav.bits = bits;
+        } else if (id == "data") {
+            wav.samples.resize(std::min<std::size_t>(size, bytes.size() - at) / 2);
+            std::memcpy(wav.samples.data(), bytes.data() + at, wav.samples.size() * 2);
         }
         at += size;
     }
-    return samples;
+    return wav;
+}
+
+std::vector<std::int16_t> recordedSamples(const std::string& path) {
+    const Wav wav = readWav(path);
+    EXPECT_EQ(wav.channels, 1u);
+    EXPECT_EQ(wav.rate, recordingRate);
+    EXPECT_EQ(wav.bits, 16u);
+    return wav.samples;
 }
 
 int loudest(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {

@@ -56,14 +56,23 @@ void makeWav(const std::string& path, float seconds, float frequency = 440.0f);
 void writeWav(const std::string& path, unsigned rate, unsigned channels,
               const std::vector<std::int16_t>& samples);
 
+// A 16-bit PCM WAV file as read back: its format and its samples, interleaved by channel. A data
+// chunk longer than the file (a writer that was never closed leaves its size unset) is read to
+// the file's end.
+struct Wav {
+    unsigned rate = 0;
+    unsigned channels = 0;
+    unsigned bits = 0;
+    std::vector<std::int16_t> samples;
+};
+Wav readWav(const std::string& path);
+
 // Sound recorded through OpenAL Soft's wave writer: an ALSOFT_CONF file holding
 // waveRecorderConfig(wav) makes every sound played go into wav, as 16-bit mono at
 // recordingRate without dither, so silence is exact zeros.
 const unsigned recordingRate = 44100;
 std::string waveRecorderConfig(const std::string& wav);
-// The samples of such a recording. The writer fills in the data size only when the device is
-// closed, which the program leaves to the process's end, so the samples are read up to the end
-// of the file.
+// The samples of such a recording, checked to be in that format.
 std::vector<std::int16_t> recordedSamples(const std::string& path);
 // The largest magnitude among samples [from, to).
 int loudest(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to);
