@@ -13,6 +13,7 @@
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
+#include "app/Pacing.hpp"
 #include "assets/SoundManager.hpp"
 
 #include <cerrno>
@@ -202,6 +203,9 @@ int main(int argc, char** argv) {
     jumpTo(replay, state.frame);
 
     FrameRate rate;
+    // Held to 60 frames a second by the show's own pacing, so playing is as fast as the show.
+    sf::Clock pacingClock;
+    Pacing pacing = startPacing(pacingClock.getElapsedTime(), vsyncEnabled);
     sf::Clock pollClock;
     std::map<std::string, FileStamp> lastPoll = loaded;
     bool open = true;
@@ -217,6 +221,7 @@ int main(int argc, char** argv) {
             }
         }
         drawWindow(replay, hasFont ? &font : nullptr, lines, state, rate);
+        sf::sleep(paceFrame(pacing, pacingClock.getElapsedTime()));
         countFrame(rate);
         if (state.playing) {
             seekFrame(replay, replay.frame + 1);
