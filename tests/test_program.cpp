@@ -140,10 +140,7 @@ TEST(ProgramTest, WithoutASoundDeviceTheBundledShowWritesOneLine) {
     ScratchDir home;
     ChildProcess child(withoutSoundDevice(home, onDisplay(server, quote(program))),
                        ORBELLE_SOURCE_DIR);
-    const bool bounced = waitFor(60, [&] {
-        return child.finished() ||
-               readFile(child.capture / "out").find("bouncing!") != std::string::npos;
-    });
+    const bool bounced = waitForText(child, "out", "bouncing!", 60);
     ASSERT_TRUE(bounced && !child.finished()) << readFile(child.capture / "err");
     // The window has the focus on a bare server, so the held key ends the show.
     ASSERT_EQ(runCommand(onDisplay(server, "xdotool keydown Escape")).status, 0);
@@ -230,9 +227,7 @@ TEST(ProgramTest, EscapeCountsOnlyWhileTheShowsWindowHasTheFocus) {
     const XvfbServer& server = *run.server;
     // The focus is taken once the show runs its frames (its first asks for the intro's logos),
     // so nothing in its start-up can hand the focus back.
-    ASSERT_TRUE(waitFor(60, [&] {
-        return readFile(run.child->capture / "err").find("pk1 does not exist") != std::string::npos;
-    }));
+    ASSERT_TRUE(waitForText(*run.child, "err", "pk1 does not exist", 60));
     {
         FocusThief editor(run.display);
         Window focused = 0;

@@ -243,8 +243,6 @@ int main(int argc, char** argv) {
             lastPoll = std::move(now);
         }
     }
-    window->close();
-    delete window;
-    window = nullptr;
+    closeWindow();
     return 0;
 }

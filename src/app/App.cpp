@@ -103,6 +103,12 @@ void openWindow() {
     window->display();
 }
 
+void closeWindow() {
+    window->close();
+    delete window;
+    window = nullptr;
+}
+
 int runProgram() {
     loadConfig();
     openWindow();
@@ -129,9 +135,7 @@ int runProgram() {
         sf::sleep(paceFrame(pacing, pacingClock.getElapsedTime()));
     }
 
-    window->close();
-    delete window;
-    window = nullptr;
+    closeWindow();
     // The sound records stay, but their players and buffers go now, so the audio device is
     // closed in order rather than left open at exit.
     SoundManager::closeAudio();

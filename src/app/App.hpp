@@ -27,6 +27,9 @@ bool requireDisplay();
 // assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
 void openWindow();
 
+// Closes and destroys the window openWindow made.
+void closeWindow();
+
 // The view that shows the whole picture in a window of the given size: scaled to fit, its
 // aspect kept, centred between black bars.
 sf::View letterboxView(sf::Vector2u windowSize);

@@ -77,12 +77,7 @@ LauncherRun playUntilFirstBounce(const std::string& launcher, const std::string&
     ChildProcess child(launcherCommand(server, launcher, environment, audio / "alsoft.conf"), cwd);
 
     // The bundled show first bounces about 17 seconds in, the test fixture's a second earlier.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    bool bounced = false;
-    while (!bounced && !child.finished() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        bounced = readFile(child.capture / "out").find("bouncing!") != std::string::npos;
-    }
+    const bool bounced = waitForText(child, "out", "bouncing!", 90);
     EXPECT_TRUE(bounced) << "no bounce within 90 seconds";
     if (bounced && atFirstBounce) {
         atFirstBounce();

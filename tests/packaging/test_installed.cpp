@@ -178,10 +178,10 @@ TEST(InstalledShow, ASignalToTheLauncherEndsTheShowAndRemovesItsPrivateFolder) {
                            cwd.path);
 
         std::vector<int> show;
-        for (int attempt = 0; attempt < 600 && show.empty() && !child.finished(); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waitFor(30, [&] {
             show = childrenOf(child.pid);
-        }
+            return !show.empty() || child.finished();
+        });
         ASSERT_EQ(show.size(), 1u) << "the show did not start";
         const std::vector<std::string> folder = entriesOf(tmp.path);
         ASSERT_EQ(folder.size(), 1u);

@@ -325,6 +325,14 @@ bool ChildProcess::finished() {
     return reaped;
 }
 
+bool waitForText(ChildProcess& child, const std::string& stream, const std::string& text,
+                 double timeoutSeconds) {
+    const auto holds = [&] {
+        return readFile(child.capture / stream).find(text) != std::string::npos;
+    };
+    return waitFor(timeoutSeconds, [&] { return holds() || child.finished(); }) && holds();
+}
+
 ProcessResult ChildProcess::wait(double timeoutSeconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -113,3 +113,8 @@ struct ChildProcess {
     int rawStatus = 0;
     bool reaped = false;
 };
+
+// Waits until the child's standard output ("out") or standard error ("err") holds text; false
+// when the child ends or timeoutSeconds pass first.
+bool waitForText(ChildProcess& child, const std::string& stream, const std::string& text,
+                 double timeoutSeconds);

@@ -48,13 +48,12 @@ Display* openTestDisplay(const std::string& name) {
 }
 
 Window waitForWindow(Display* display, const std::string& name, ChildProcess& child) {
-    for (int attempt = 0; attempt < 600 && !child.finished(); ++attempt) {
-        if (Window found = findWindowNamed(display, DefaultRootWindow(display), name)) {
-            return found;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+    Window found = 0;
+    waitFor(30, [&] {
+        found = child.finished() ? 0 : findWindowNamed(display, DefaultRootWindow(display), name);
+        return found != 0 || child.finished();
+    });
+    return found;
 }
 
 void requestClose(Display* display, Window window) {
