@@ -25,6 +25,11 @@ namespace {
 // Frames in flight: one being filled, one being written, one waiting between them.
 const int framesInFlight = 3;
 
+// The track's channels as ffmpeg names their layout. The raw input's older "-channels" option is
+// gone from FFmpeg 7; "-ch_layout" is understood from FFmpeg 5.1 on.
+static_assert(trackChannels == 2, "the track's layout is given to ffmpeg as stereo");
+const char* const trackLayout = "stereo";
+
 // The whole command: pictures as raw 4:2:0 on standard input, tagged as what they are (BT.709,
 // limited range, chroma at the centre of its pixels); the track as raw 16-bit stereo on file
 // descriptor 3.
@@ -36,11 +41,11 @@ std::vector<std::string> ffmpegArguments(const std::string& path) {
             // Only one packet of the track is looked at before encoding starts: more would
             // wait for frames the writer cannot send before ffmpeg takes the one it is on.
             "-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-sample_rate",
-            std::to_string(trackRate), "-channels", std::to_string(trackChannels), "-i", "pipe:3",
-            "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options,
-            "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
-            "-color_range", "tv", "-chroma_sample_location", "center", "-c:a", "aac", "-b:a",
-            "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
+            std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3", "-c:v", "libx264",
+            "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options, "-color_primaries",
+            "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv",
+            "-chroma_sample_location", "center", "-c:a", "aac", "-b:a", "192k", "-movflags",
+            "+faststart", "-f", "mp4", "-y", path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
