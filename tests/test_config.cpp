@@ -15,26 +15,18 @@ struct ConfigCase {
     bool fullscreen;
     bool vsync;
     bool muted;
+    // For a parse error: the place the JSON library's message names, "line L, column C". The
+    // lines are then the parse-error line and the library's own message for the same text.
+    const char* parseErrorAt = nullptr;
 };
 
 const std::string parseError = "config.json: Error while parsing JSON.";
-const std::string emptyInput = "[json.exception.parse_error.101] parse error at line 1, column 1: "
-                               "syntax error while parsing value - unexpected end of input; "
-                               "expected '[', '{', or a literal";
 const std::string notBoolean = "[json.exception.type_error.302] type must be boolean, but is ";
 
 const ConfigCase configCases[] = {
     {"absent", std::nullopt, {"Config.json missing."}, false, true, false},
-    {"empty", "", {parseError, emptyInput}, false, true, false},
-    {"white space only",
-     "  \n\t ",
-     {parseError, "[json.exception.parse_error.101] parse error at "
-                  "line 2, column 3: syntax error while parsing "
-                  "value - unexpected end of input; expected '[', "
-                  "'{', or a literal"},
-     false,
-     true,
-     false},
+    {"empty", "", {}, false, true, false, "line 1, column 1"},
+    {"white space only", "  \n\t ", {}, false, true, false, "line 2, column 3"},
     {"all switched",
      R"({"fullscreen": true, "sound": false, "vsync": false})",
      {},
@@ -79,25 +71,25 @@ const ConfigCase configCases[] = {
     {"root null applies nothing", "null", {}, false, true, false},
     {"comment before the object",
      "// settings\n{\"fullscreen\": true}",
-     {parseError, "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
-                  "while parsing value - invalid literal; last read: '/'"},
+     {},
      false,
      true,
-     false},
+     false,
+     "line 1, column 1"},
     {"cut off after a member",
      "{\"fullscreen\": true, \"vsync\": fal",
-     {parseError, "[json.exception.parse_error.101] parse error at line 1, column 34: syntax "
-                  "error while parsing value - invalid literal; last read: '\"vsync\": fal'"},
+     {},
      false,
      true,
-     false},
+     false,
+     "line 1, column 34"},
     {"cut off before the closing brace",
      "{\"fullscreen\": true",
-     {parseError, "[json.exception.parse_error.101] parse error at line 1, column 20: syntax "
-                  "error while parsing object - unexpected end of input; expected '}'"},
+     {},
      false,
      true,
-     false},
+     false,
+     "line 1, column 20"},
     {"non-boolean values reported, others applied",
      R"({"fullscreen": 1, "sound": false, "vsync": "no"})",
      {"config.json: Invalid value for \"fullscreen\": " + notBoolean + "number",
@@ -138,7 +130,18 @@ TEST_P(ConfigTest, AppliesSettingsAndWritesExactLines) {
 
     const auto lines = stderrLinesOf([] { loadConfig(); });
 
-    EXPECT_EQ(lines, c.lines);
+    std::vector<std::string> expected = c.lines;
+    if (c.parseErrorAt != nullptr) {
+        // The library's wording differs between its versions; the place it names does not.
+        const std::string message = jsonParseMessage(*c.content);
+        EXPECT_EQ(message.rfind(std::string("[json.exception.parse_error.101] parse error at ") +
+                                    c.parseErrorAt + ": ",
+                                0),
+                  0u)
+            << message;
+        expected = {parseError, message};
+    }
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(fullscreen, c.fullscreen);
     EXPECT_EQ(vsyncEnabled, c.vsync);
     EXPECT_EQ(soundMuted, c.muted);

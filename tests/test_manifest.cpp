@@ -196,9 +196,10 @@ TEST(ManifestLinesTest, ParseErrorDescriptionIsTheLibrarysOwnText) {
     const auto lines =
         programLines(stderrLinesOf([] { TextureManager::loadFromFile("assets/textures.json"); }));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], "[json.exception.parse_error.101] parse error at line 1, column 1: "
-                        "syntax error while parsing value - unexpected end of input; expected "
-                        "'[', '{', or a literal");
+    EXPECT_EQ(lines[1], jsonParseMessage(""));
+    EXPECT_EQ(
+        lines[1].rfind("[json.exception.parse_error.101] parse error at line 1, column 1: ", 0),
+        0u);
 }
 
 TEST(ManifestLinesTest, OpenFailureLineRepeatsThePathAsGiven) {

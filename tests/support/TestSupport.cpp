@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -76,6 +77,17 @@ std::vector<std::string> stdoutLinesOf(const std::function<void()>& call) {
     testing::internal::CaptureStdout();
     call();
     return splitLines(testing::internal::GetCapturedStdout());
+}
+
+std::string jsonParseMessage(const std::string& text) {
+    std::istringstream stream(text);
+    nlohmann::json document;
+    try {
+        stream >> document;
+    } catch (const nlohmann::detail::exception& error) {
+        return error.what();
+    }
+    return "";
 }
 
 std::vector<std::string> programLines(const std::vector<std::string>& lines) {

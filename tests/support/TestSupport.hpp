@@ -36,6 +36,11 @@ std::vector<std::string> splitLines(const std::string& text);
 std::vector<std::string> stderrLinesOf(const std::function<void()>& call);
 std::vector<std::string> stdoutLinesOf(const std::function<void()>& call);
 
+// What the JSON library itself says when it reads text the way the program reads its files (by
+// stream extraction): the message of the error it raises, or "" when the text parses. Its
+// wording differs between the library's versions, and the program passes it on unchanged.
+std::string jsonParseMessage(const std::string& text);
+
 // Drops the graphics and audio library's own diagnostics, keeping the program's lines.
 std::vector<std::string> programLines(const std::vector<std::string>& lines);
 
