@@ -41,6 +41,24 @@ struct UnpackedPackage {
     ScratchDir dir;
 };
 
+// The dependencies dpkg-shlibdeps computes for a binary, as a Depends field's value.
+std::string shlibsDependsOf(const std::string& binary) {
+    // It reads a package's debian/control; an empty one will do.
+    ScratchDir source;
+    writeFile(source / "debian/control", "");
+    const ProcessResult result =
+        runCommand("cd " + quote(source.path) + " && dpkg-shlibdeps -O " + quote(binary));
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string prefix = "shlibs:Depends=";
+    const std::size_t at = result.out.find(prefix);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << result.out;
+        return "";
+    }
+    const std::size_t from = at + prefix.size();
+    return result.out.substr(from, result.out.find('\n', from) - from);
+}
+
 } // namespace
 
 TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansModes) {
@@ -78,9 +96,13 @@ TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
     // The project itself, with an address.
     EXPECT_EQ(field(deb, "Maintainer").rfind("The Orbelle developers <", 0), 0u);
     EXPECT_NE(field(deb, "Maintainer").find("@"), std::string::npos);
-    // dpkg-shlibdeps names the libraries the binary links, with the versions their symbols need.
+    // The dependencies are what this release's dpkg-shlibdeps computes for the packaged program:
+    // the libraries it links, under this release's package names, with the versions their
+    // symbols need.
     const std::string depends = field(deb, "Depends");
-    for (const std::string library : {"libsfml-graphics2.5", "libsfml-audio2.5", "libc6 (>= "}) {
+    const UnpackedPackage unpacked;
+    EXPECT_EQ(depends, shlibsDependsOf(unpacked / "usr/libexec/orbelle/orbelle") + "\n");
+    for (const std::string library : {"libsfml-graphics", "libsfml-audio", "libc6 (>= "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
     const std::vector<std::string> description = splitLines(field(deb, "Description"));
