@@ -8,6 +8,12 @@
 # make package  writes the Debian package orbelle_<version>_<arch>.deb here (packaging/)
 # make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display)
 
+# The Debian release this runs on (12 or 13), read from /etc/os-release. Package names that
+# differ between the releases are chosen here and nowhere else.
+DEBIAN_RELEASE := $(shell . /etc/os-release 2>/dev/null && echo "$$VERSION_ID")
+# The clang the fuzzers are built with: each release has its own.
+CLANG_VERSION := $(if $(filter 12,$(DEBIAN_RELEASE)),14,19)
+
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -18,7 +24,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgt
 RUN_PACKAGES := xvfb xauth
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg
 RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
-FUZZ_PACKAGES := $(RUN_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
+FUZZ_PACKAGES := $(RUN_PACKAGES) clang-$(CLANG_VERSION) libclang-rt-$(CLANG_VERSION)-dev \
+	llvm-$(CLANG_VERSION)
 MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 # make package needs dpkg-shlibdeps and dpkg-buildflags (dpkg-dev) and file; the tests also
 # build the package and check it and the installed files with their validators.
@@ -72,14 +79,14 @@ test-sanitize: deps-test
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 # The leak suppressions name functions, so clang's runtime needs its symbolizer to match them.
-FUZZ_SYMBOLIZER := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+FUZZ_SYMBOLIZER := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-$(CLANG_VERSION)/bin/llvm-symbolizer
 FUZZ_TARGETS := fuzz_config fuzz_textures fuzz_sprites fuzz_sounds
 
 deps-fuzz: deps-build
 	@tools/install-deps.sh $(FUZZ_PACKAGES)
 
 fuzz: deps-fuzz
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=clang++-14 \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) \
 		-DORBELLE_FUZZ=ON -DORBELLE_TESTS=OFF -DORBELLE_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
 	$(SANITIZE_ENV) $(FUZZ_SYMBOLIZER) $(XVFB) tools/fuzz.sh $(FUZZ_DIR) $(FUZZ_RUNS) $(FUZZ_TARGETS)
