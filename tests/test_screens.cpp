@@ -54,13 +54,17 @@ void expectNear(const sf::IntRect& seen, const sf::FloatRect& expected) {
 
 // The first intro logo once fully revealed (the fixture's is 200 x 100, centred), then the ball
 // scene's background once its fade-in is over: it covers the whole picture, and the bars around
-// it are black.
-void expectLetterboxed(ShowOnScreen& show, const sf::IntRect& area) {
-    const sf::Vector2i size(area.width, area.height);
+// it are black. Both are looked for in the window's area of the screen as it is at that moment,
+// and must fill a window of the given size.
+void expectLetterboxed(ShowOnScreen& show, sf::Vector2i size) {
+    sf::IntRect area;
+    const auto grabWindow = [&] {
+        area = windowArea(show.display, show.window);
+        return grabScreen(show.display, area);
+    };
     sf::IntRect logo;
     ASSERT_TRUE(waitFor(20, [&] {
-        logo = boxOf(grabScreen(show.display, area),
-                     [](const sf::Color& c) { return c == logoAColour; });
+        logo = boxOf(grabWindow(), [](const sf::Color& c) { return c == logoAColour; });
         return logo.width > 0;
     })) << "the first logo never showed";
     {
@@ -72,11 +76,12 @@ void expectLetterboxed(ShowOnScreen& show, const sf::IntRect& area) {
     sf::Image screen;
     sf::IntRect background;
     ASSERT_TRUE(waitFor(30, [&] {
-        screen = grabScreen(show.display, area);
+        screen = grabWindow();
         background = boxOf(screen, [](const sf::Color& c) { return c.b == 255; });
         return background.width > 0;
     })) << "the ball scene's background never showed";
     SCOPED_TRACE("ball scene");
+    EXPECT_EQ(sf::Vector2i(area.width, area.height), size) << "the window's size";
     expectNear(background, expectedOnScreen(size, sf::FloatRect(0, 0, 1920, 1080)));
     EXPECT_TRUE(blackOutside(screen, background)) << "the bars are not black";
 }
@@ -94,18 +99,20 @@ TEST(Screens, FullScreenShowsTheWholePictureAtTheDesktopsSize) {
         ASSERT_TRUE(XGetWindowAttributes(show.display, show.window, &attributes));
         EXPECT_EQ(attributes.width, screen.width);
         EXPECT_EQ(attributes.height, screen.height);
-        expectLetterboxed(show, sf::IntRect(0, 0, screen.width, screen.height));
+        expectLetterboxed(show, sf::Vector2i(screen.width, screen.height));
     }
 }
 
 TEST(Screens, AResizedWindowIsLetterboxed) {
     ShowOnScreen show("1920x1080x24", R"({"sound": false})");
     ASSERT_NE(show.window, 0u);
-    // The program places its window right after creating it; resize it once it is in place.
-    ASSERT_TRUE(waitFor(5, [&] { return windowPosition(show.display, show.window).y == 0; }));
+    // Resized as soon as it is there. The program may still centre it afterwards, at its new
+    // size: SFML 2.6 already opens a window centred, at (0, 0) on this screen, where SFML 2.5
+    // opened it lower and the program's own placement moved it up, so "at (0, 0)" does not mean
+    // the program has placed it. Wherever the window ends up, the picture fills it letterboxed.
     XResizeWindow(show.display, show.window, 960, 720);
     XSync(show.display, False);
-    expectLetterboxed(show, sf::IntRect(0, 0, 960, 720));
+    expectLetterboxed(show, sf::Vector2i(960, 720));
 }
 
 TEST(Screens, TheWindowIsCentredOnTheScreenAndNeverPastItsCorner) {

@@ -75,6 +75,13 @@ sf::Vector2i windowPosition(Display* display, Window window) {
     return sf::Vector2i(x, y);
 }
 
+sf::IntRect windowArea(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return sf::IntRect(windowPosition(display, window),
+                       sf::Vector2i(attributes.width, attributes.height));
+}
+
 sf::Image grabScreen(Display* display, const sf::IntRect& area) {
     sf::Image image;
     image.create(static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),

@@ -24,6 +24,9 @@ void requestClose(Display* display, Window window);
 // The window's top-left corner on the screen.
 sf::Vector2i windowPosition(Display* display, Window window);
 
+// Where the window is on the screen and how large it is now.
+sf::IntRect windowArea(Display* display, Window window);
+
 // What the screen shows in area, read from the root window; black where area is off the screen.
 sf::Image grabScreen(Display* display, const sf::IntRect& area);
 
