@@ -68,8 +68,10 @@ void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event) {
 
 namespace {
 
-// Centres the window on the screen, each axis clamped so its top-left corner stays on it. The
-// graphics library's own placement centres the height against the screen's width.
+// Centres the window on the screen, each axis clamped so its top-left corner stays on it. SFML
+// 2.5 places a new window with its height centred against the screen's width; 2.6 already
+// centres it. Either way the window is placed here, at the size it has now: one resized before
+// this runs is centred at its new size, and its picture letterboxed when the resize event comes.
 void centreOnScreen(sf::RenderWindow& target) {
     const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
     const sf::Vector2u size = target.getSize();
