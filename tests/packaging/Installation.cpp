@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 std::set<std::string> expectedInstalledFiles() {
     std::set<std::string> files = {
         launcherPath,
-        "libexec/orbelle/orbelle",
+        programPath,
         "share/games/orbelle/config.json",
         "share/applications/orbelle.desktop",
         metainfoPath,

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-// The launcher and the AppStream file, relative to an installation's prefix.
+// The launcher, the program and the AppStream file, relative to an installation's prefix.
 const std::string launcherPath = "games/orbelle";
+const std::string programPath = "libexec/orbelle/orbelle";
 const std::string metainfoPath = "share/metainfo/org.example.orbelle.metainfo.xml";
 
 // The files (not folders) of an installation, relative to its prefix: the launcher, the

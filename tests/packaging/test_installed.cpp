@@ -29,8 +29,8 @@ std::string xdgRuntimeDir(const ScratchDir& dir) {
     return "XDG_RUNTIME_DIR=" + quote(dir.path);
 }
 
-// The processes whose parent is pid.
-std::vector<int> childrenOf(int pid) {
+// The processes whose parent is pid and whose program is the file at path.
+std::vector<int> childrenRunning(int pid, const std::string& path) {
     std::vector<int> children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -48,7 +48,9 @@ std::vector<int> childrenOf(int pid) {
         std::istringstream fields(line.substr(close + 1));
         std::string state;
         int parent = 0;
-        if (fields >> state >> parent && parent == pid) {
+        std::error_code gone;
+        if (fields >> state >> parent && parent == pid &&
+            fs::equivalent(fs::read_symlink(entry.path() / "exe", gone), path, gone)) {
             children.push_back(std::stoi(name));
         }
     }
@@ -65,7 +67,7 @@ TEST(InstalledTree, HoldsTheLauncherTheProgramTheShowAndItsMetadataButNoTools) {
         }
     }
     EXPECT_EQ(files, expectedInstalledFiles());
-    for (const std::string& program : {launcherPath, std::string("libexec/orbelle/orbelle")}) {
+    for (const std::string& program : {launcherPath, programPath}) {
         const fs::perms perms = fs::status(prefix + "/" + program).permissions();
         EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program;
     }
@@ -177,9 +179,11 @@ TEST(InstalledShow, ASignalToTheLauncherEndsTheShowAndRemovesItsPrivateFolder) {
                                            audio / "alsoft.conf"),
                            cwd.path);
 
+        // The launcher runs other commands before the show (readlink, mktemp, ln); once the
+        // show runs, its signal handlers are set.
         std::vector<int> show;
         waitFor(30, [&] {
-            show = childrenOf(child.pid);
+            show = childrenRunning(child.pid, prefix + "/" + programPath);
             return !show.empty() || child.finished();
         });
         ASSERT_EQ(show.size(), 1u) << "the show did not start";

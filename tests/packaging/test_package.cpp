@@ -69,7 +69,7 @@ TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansMod
 
     const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
     ASSERT_EQ(contents.status, 0) << contents.err;
-    const std::set<std::string> executables = {launcherPath, "libexec/orbelle/orbelle"};
+    const std::set<std::string> executables = {launcherPath, programPath};
     std::set<std::string> files;
     for (const std::string& line : splitLines(contents.out)) {
         std::istringstream fields(line);
@@ -101,7 +101,7 @@ TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
     // symbols need.
     const std::string depends = field(deb, "Depends");
     const UnpackedPackage unpacked;
-    EXPECT_EQ(depends, shlibsDependsOf(unpacked / "usr/libexec/orbelle/orbelle") + "\n");
+    EXPECT_EQ(depends, shlibsDependsOf(unpacked / ("usr/" + programPath)) + "\n");
     for (const std::string library : {"libsfml-graphics", "libsfml-audio", "libc6 (>= "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
@@ -112,7 +112,7 @@ TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
 
 TEST(Package, ProgramIsStrippedAndBuiltWithDebiansHardeningFlags) {
     const UnpackedPackage unpacked;
-    const std::string program = quote(unpacked / "usr/libexec/orbelle/orbelle");
+    const std::string program = quote(unpacked / ("usr/" + programPath));
     const std::string sections = runCommand("readelf -SW " + program).out;
     EXPECT_EQ(sections.find(".symtab"), std::string::npos);
     EXPECT_EQ(sections.find(".debug_"), std::string::npos);
