@@ -1,5 +1,5 @@
 # make run   builds and starts the show (under Xvfb when there is no display)
-# make test  builds and runs every test under a private Xvfb
+# make test  builds and runs every test, side by side, each on an X server of its own (JOBS=1: one at a time)
 # make bench builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
 # make preview  builds and starts the preview of the show here (AT=SECONDS starts paused there)
 # make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
@@ -61,7 +61,7 @@ run: deps-run build
 	fi
 
 test: deps-test build
-	$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # Sanitizer runs. The options reach every process the tests start, the real program included;
 # tests/lsan.supp lists the only leak reports allowed, each with its reason.
@@ -74,7 +74,7 @@ test-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBELLE_SANITIZE=ON \
 		-DORBELLE_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	$(SANITIZE_ENV) $(XVFB) ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000

@@ -22,7 +22,6 @@ using Lines = std::vector<std::string>;
 
 const std::vector<std::string> bundledBallKeys = {"mirel",   "tosk",    "vantor", "greets",
                                                   "fennick", "grumbel", "quade"};
-const std::string xvfbRun = "xvfb-run -a -s " + quote("-screen 0 1920x1080x24 -noreset") + " ";
 
 // An OpenAL configuration whose device writes to /dev/null: without a sound card the audio
 // library would otherwise fill standard error with its own complaints.
@@ -235,7 +234,7 @@ TEST(BundledShow, FramesGoBlackShowBothLogosAndAnimateTheBackground) {
     }
     const ProcessResult result = runCommand("cd " + quote(ORBELLE_SOURCE_DIR) + " && ALSOFT_CONF=" +
                                             quote(writeSilentAudioConfig(dir)) + " timeout 280 " +
-                                            xvfbRun + quote(ORBELLE_CAPTURE) + arguments);
+                                            quote(ORBELLE_CAPTURE) + arguments);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(withoutExitNotice(programLines(splitLines(result.err))), Lines{});
 

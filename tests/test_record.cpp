@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Samples = std::vector<sf::Int16>;
 
-const std::string xvfb = "xvfb-run -a -s " + quote("-screen 0 1920x1080x24 -noreset") + " ";
-
 // ----- the sound track's conversion and mixing
 
 // A tone at frequency Hz of the given length, at rate, in channel `channel` of `channels`, the
@@ -165,7 +163,7 @@ bool sharedFixtureIsTheShows() {
 
 ProcessResult record(const std::string& dir, const std::string& arguments,
                      const std::string& environment = "") {
-    return runCommand("cd " + quote(dir) + " && timeout 280 " + xvfb + environment + " " +
+    return runCommand("cd " + quote(dir) + " && timeout 280 " + environment + " " +
                       quote(ORBELLE_RECORD) + " " + arguments);
 }
 
@@ -217,7 +215,7 @@ TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
     writeShowFixture(dir.path, ShowFixture{});
     // 3.5 s: the first logo, revealed; 16.2 s: the first ball in flight.
     const ProcessResult capture =
-        runCommand("cd " + quote(dir.path) + " && timeout 280 " + xvfb + quote(ORBELLE_CAPTURE) +
+        runCommand("cd " + quote(dir.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) +
                    " 3.5 intro.png 16.2 ball.png 1000 never.png");
     const long frames = framesCountedByCapture(capture.err);
     ASSERT_GT(frames, 900) << capture.err;

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string xvfb = "xvfb-run -a -s " + quote("-screen 0 1920x1080x24 -noreset") + " ";
-
 struct ShowRun {
     ProcessResult result;
     std::vector<std::int16_t> samples; // mono
@@ -27,7 +25,7 @@ ShowRun runShow(const ShowFixture& fixture) {
     ShowRun run;
     run.result =
         runCommand("cd " + quote(dir.path) + " && ALSOFT_CONF=" + quote(dir / "alsoft.conf") +
-                   " timeout 280 " + xvfb + quote(ORBELLE_BINARY));
+                   " timeout 280 " + quote(ORBELLE_BINARY));
     run.samples = recordedSamples(wav);
     return run;
 }
@@ -84,7 +82,7 @@ TEST(Show, CaptureToolRunsAShowWithMissingSpritesToItsUsualEnd) {
     writeShowFixture(dir.path, fixture);
 
     const ProcessResult result =
-        runCommand("cd " + quote(dir.path) + " && timeout 280 " + xvfb + quote(ORBELLE_CAPTURE) +
+        runCommand("cd " + quote(dir.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) +
                    " 9.0 shots/logo.png 15.61 shots/last.png 15.62 shots/never.png");
 
     EXPECT_EQ(result.status, 1);
