@@ -193,13 +193,15 @@ TEST(ProgramTest, WithoutASoundDeviceEverySoundIsStillCheckedAndTheLineComesOnce
 }
 
 // With a sound device the audio library is left nothing to complain about at exit, however the
-// show ends.
+// show ends. Played full screen on a small screen: what it shows is not looked at.
 TEST(ProgramTest, WithASoundDeviceANormalEndWritesNothing) {
     for (const bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "ended by Escape" : "ended by itself");
-        XvfbServer server;
+        XvfbServer server(smallScreen);
         ScratchDir dir;
-        writeShowFixture(dir.path, ShowFixture{});
+        ShowFixture fixture;
+        fixture.config = R"({"fullscreen": true})";
+        writeShowFixture(dir.path, fixture);
         ChildProcess child("env ALSOFT_CONF=" + quote(writeNullAudioConfig(dir)) + " " +
                                onDisplay(server, quote(program)),
                            dir.path);

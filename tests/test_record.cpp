@@ -212,7 +212,11 @@ long framesCountedByCapture(const std::string& err) {
 
 TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
     ScratchDir dir;
-    writeShowFixture(dir.path, ShowFixture{});
+    // Two balls are enough for a show that ends by itself with its sound; the others would only
+    // make the video longer.
+    ShowFixture fixture;
+    fixture.leftOut.assign(ballKeys.begin() + 2, ballKeys.end());
+    writeShowFixture(dir.path, fixture);
     // 3.5 s: the first logo, revealed; 16.2 s: the first ball in flight.
     const ProcessResult capture =
         runCommand("cd " + quote(dir.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) +

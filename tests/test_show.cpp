@@ -17,15 +17,17 @@ struct ShowRun {
     std::vector<std::int16_t> samples; // mono
 };
 
+// The show played full screen on a small screen of its own: only its log and sound are checked.
 ShowRun runShow(const ShowFixture& fixture) {
     ScratchDir dir;
     writeShowFixture(dir.path, fixture);
     const std::string wav = dir / "sound.wav";
     writeFile(dir / "alsoft.conf", waveRecorderConfig(wav));
+    const XvfbServer server(smallScreen);
     ShowRun run;
-    run.result =
-        runCommand("cd " + quote(dir.path) + " && ALSOFT_CONF=" + quote(dir / "alsoft.conf") +
-                   " timeout 280 " + quote(ORBELLE_BINARY));
+    run.result = runCommand("cd " + quote(dir.path) + " && DISPLAY=" + server.display +
+                            " ALSOFT_CONF=" + quote(dir / "alsoft.conf") + " timeout 280 " +
+                            quote(ORBELLE_BINARY));
     run.samples = recordedSamples(wav);
     return run;
 }
@@ -49,7 +51,9 @@ void expectBounceLog(const std::string& out) {
 } // namespace
 
 TEST(Show, RunsToItsEndWithTheBounceLogAndSoundDuringTheBalls) {
-    const ShowRun run = runShow(ShowFixture{});
+    ShowFixture fixture;
+    fixture.config = R"({"fullscreen": true})";
+    const ShowRun run = runShow(fixture);
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     expectBounceLog(run.result.out);
     // The intro and the first four seconds of the ball scene are silent; the balls are heard.
@@ -61,7 +65,7 @@ TEST(Show, RunsToItsEndWithTheBounceLogAndSoundDuringTheBalls) {
 
 TEST(Show, RecordsSilenceWhenSoundIsOffInTheConfiguration) {
     ShowFixture fixture;
-    fixture.config = R"({"sound": false})";
+    fixture.config = R"({"fullscreen": true, "sound": false})";
     const ShowRun run = runShow(fixture);
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     expectBounceLog(run.result.out);

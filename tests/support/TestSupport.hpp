@@ -103,6 +103,11 @@ struct XvfbServer {
     int pid = -1;
 };
 
+// A small screen for the tests that play the real show for what it writes and plays rather than
+// for what it shows: with "fullscreen": true the show draws at this size, which costs the
+// software renderer a small part of a 1920 x 1080 window's work.
+const std::string smallScreen = "384x216x24";
+
 // A command line started in the background with its output captured to files.
 struct ChildProcess {
     // Runs commandLine through /bin/sh in the folder cwd.
