@@ -83,8 +83,13 @@ LauncherRun playUntilFirstBounce(const std::string& launcher, const std::string&
         atFirstBounce();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The server keeps its keyboard state between clients because it runs with -noreset.
-    EXPECT_EQ(runCommand("env DISPLAY=" + server.display + " xdotool keydown Escape").status, 0);
+    // Escape counts while the show's window has the focus: it is given the focus first, as a
+    // click into it would. The server keeps its keyboard state between clients because it runs
+    // with -noreset.
+    EXPECT_EQ(runCommand("env DISPLAY=" + server.display +
+                         " xdotool search --name '^Vantor - Orbelle$' windowfocus keydown Escape")
+                  .status,
+              0);
 
     LauncherRun run;
     run.result = child.wait(30);
@@ -102,7 +107,7 @@ void expectPlaysTheInstalledShow(const std::string& prefix) {
                                                  "XDG_CONFIG_HOME=" + quote(configHome.path) +
                                                      " XDG_RUNTIME_DIR=" + quote(runtime.path));
 
-    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.result.status, 0) << run.result.err << run.result.out.substr(0, 200);
     const std::vector<std::string> out = splitLines(run.result.out);
     ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out[0], "bouncing!");
