@@ -9,7 +9,8 @@
 // An edit to config.json, to a file under assets/ or to a file a manifest names restarts the
 // preview in the same process, through exec, at the same frame and paused or playing as it was:
 // the registries keep what they loaded for the life of a process. The preview is silent.
-#include "app/Preview.hpp"
+#include "Preview.hpp"
+
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
