@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool requireDisplay() {
+void requireDisplay() {
     ::Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fputs("Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a "
@@ -15,5 +15,4 @@ bool requireDisplay() {
         std::exit(1);
     }
     XCloseDisplay(display);
-    return true;
 }
