@@ -11,35 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The one package in the package folder.
+// The package orbelle, the one these checks are about.
 std::string packageFile() {
-    std::vector<std::string> debs;
-    for (const std::string& name : entriesOf(ORBELLE_PACKAGE_DIR)) {
-        if (fs::path(name).extension() == ".deb") {
-            debs.push_back(std::string(ORBELLE_PACKAGE_DIR) + "/" + name);
-        }
-    }
-    if (debs.size() != 1) {
-        ADD_FAILURE() << debs.size() << " packages in " << ORBELLE_PACKAGE_DIR;
-        return "";
-    }
-    return debs[0];
+    return ::packageFile("orbelle");
 }
-
-std::string field(const std::string& deb, const std::string& name) {
-    return runCommand("dpkg-deb -f " + quote(deb) + " " + name).out;
-}
-
-// The package unpacked into a scratch folder.
-struct UnpackedPackage {
-    UnpackedPackage() {
-        const ProcessResult result =
-            runCommand("dpkg-deb -x " + quote(packageFile()) + " " + quote(dir.path));
-        EXPECT_EQ(result.status, 0) << result.err;
-    }
-    std::string operator/(const std::string& name) const { return dir / name; }
-    ScratchDir dir;
-};
 
 } // namespace
 
