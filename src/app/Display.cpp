@@ -6,13 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The check's connection stays open for the life of the process. Closing it could leave a fresh
+// X server without a client, and one started without -noreset (as xvfb-run starts it) then resets
+// itself just as the graphics library connects, which fails and aborts the process.
+::Display* checkedDisplay = nullptr;
+
+} // namespace
+
 void requireDisplay() {
-    ::Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    checkedDisplay = XOpenDisplay(nullptr);
+    if (checkedDisplay == nullptr) {
         std::fputs("Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a "
                    "orbelle).\n",
                    stderr);
         std::exit(1);
     }
-    XCloseDisplay(display);
 }
