@@ -76,7 +76,7 @@ for tool in orbelle orbelle-preview orbelle-record orbelle-capture; do
     $tool --help >/dev/null
 done
 
-Xvfb :7 -screen 0 1920x1080x24 -nolisten tcp >xvfb.log 2>&1 &
+Xvfb :7 -screen 0 1920x1080x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
 server=$!
 preview=
 trap 'kill $preview $server 2>/dev/null || :' EXIT
