@@ -57,6 +57,27 @@ std::string packageFile(const std::string& package) {
     return debs[0];
 }
 
+void listPackageFilesWithDebiansModes(const std::string& deb,
+                                      const std::set<std::string>& executables,
+                                      std::set<std::string>& files) {
+    const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    for (const std::string& line : splitLines(contents.out)) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        ASSERT_TRUE(fields >> mode >> owner >> size >> date >> time >> path) << line;
+        EXPECT_EQ(owner, "root/root") << path;
+        ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
+        if (mode[0] == 'd') {
+            EXPECT_EQ(mode, "drwxr-xr-x") << path;
+            continue;
+        }
+        const std::string file = path.substr(6);
+        files.insert(file);
+        EXPECT_EQ(mode, executables.count(file) ? "-rwxr-xr-x" : "-rw-r--r--") << path;
+    }
+}
+
 std::string field(const std::string& deb, const std::string& name) {
     return runCommand("dpkg-deb -f " + quote(deb) + " " + name).out;
 }

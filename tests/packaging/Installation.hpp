@@ -31,6 +31,12 @@ std::set<std::string> expectedToolFiles();
 // The one package of that name that make package wrote in the package folder.
 std::string packageFile(const std::string& package);
 
+// Lists the files of a package into files, relative to /usr, checking that every entry lies under
+// /usr and is root's, with Debian's modes: 0755 for folders and the executables, 0644 for the rest.
+void listPackageFilesWithDebiansModes(const std::string& deb,
+                                      const std::set<std::string>& executables,
+                                      std::set<std::string>& files);
+
 // A field of a package's control file, as dpkg-deb prints it.
 std::string field(const std::string& deb, const std::string& name);
 

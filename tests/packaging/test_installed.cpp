@@ -58,6 +58,25 @@ std::vector<int> childrenOf(int pid) {
     return children;
 }
 
+// The launcher played the fixture show of a folder whose settings silence it, up to its first
+// bounce: nothing reported, nothing heard, and neither that folder (snapshot taken of root before
+// the run) nor the runtime folder changed.
+void expectPlayedTheSilencedFixture(const LauncherRun& run, const std::string& root,
+                                    const std::map<std::string, std::string>& before,
+                                    const ScratchDir& runtime) {
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    const std::vector<std::string> out = splitLines(run.result.out);
+    ASSERT_GE(out.size(), 2u);
+    // The fixture's first ball, not one of the bundled show.
+    EXPECT_EQ(out[1], "yspeed is now -19.2");
+    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
+    // The folder's settings silence its bounce sound; the installed ones would not.
+    ASSERT_GT(run.samples.size(), 16 * recordingRate);
+    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
+    EXPECT_EQ(treeSnapshot(root), before);
+    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+}
+
 } // namespace
 
 TEST(InstalledTree, HoldsTheLauncherTheProgramTheShowItsMetadataAndTheTools) {
@@ -130,17 +149,7 @@ TEST(InstalledShow, InAFolderWithAssetsPlaysThatFoldersShowWithThatFoldersSettin
     const LauncherRun run = playUntilFirstBounce(
         launcher, show.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime));
 
-    EXPECT_EQ(run.result.status, 0) << run.result.err;
-    const std::vector<std::string> out = splitLines(run.result.out);
-    ASSERT_GE(out.size(), 2u);
-    // The fixture's first ball, not one of the bundled show.
-    EXPECT_EQ(out[1], "yspeed is now -19.2");
-    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
-    // The folder's settings silence its bounce sound; the installed ones would not.
-    ASSERT_GT(run.samples.size(), 16 * recordingRate);
-    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
-    EXPECT_EQ(treeSnapshot(show.path), folder);
-    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+    expectPlayedTheSilencedFixture(run, show.path, folder, runtime);
 }
 
 TEST(InstalledShow, InAFolderWithAssetsButNoSettingsRunsOnTheDefaults) {
@@ -182,15 +191,7 @@ TEST(InstalledShow, GivenAFolderItPlaysThatFoldersShowWithThatFoldersSettings) {
         launcher, cwd.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime), {},
         quote("my intro"));
 
-    EXPECT_EQ(run.result.status, 0) << run.result.err;
-    const std::vector<std::string> out = splitLines(run.result.out);
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out[1], "yspeed is now -19.2");
-    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
-    ASSERT_GT(run.samples.size(), 16 * recordingRate);
-    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
-    EXPECT_EQ(treeSnapshot(cwd.path), folder);
-    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+    expectPlayedTheSilencedFixture(run, cwd.path, folder, runtime);
 }
 
 // --fullscreen reaches the program whichever way the launcher starts it: in the folder given, in

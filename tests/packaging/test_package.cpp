@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -24,24 +23,8 @@ TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansMod
     EXPECT_EQ(fs::path(deb).filename().string(),
               "orbelle_" ORBELLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb");
 
-    const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
-    ASSERT_EQ(contents.status, 0) << contents.err;
-    const std::set<std::string> executables = {launcherPath, "libexec/orbelle/orbelle"};
     std::set<std::string> files;
-    for (const std::string& line : splitLines(contents.out)) {
-        std::istringstream fields(line);
-        std::string mode, owner, size, date, time, path;
-        ASSERT_TRUE(fields >> mode >> owner >> size >> date >> time >> path) << line;
-        EXPECT_EQ(owner, "root/root") << path;
-        ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
-        if (mode[0] == 'd') {
-            EXPECT_EQ(mode, "drwxr-xr-x") << path;
-            continue;
-        }
-        const std::string file = path.substr(6);
-        files.insert(file);
-        EXPECT_EQ(mode, executables.count(file) ? "-rwxr-xr-x" : "-rw-r--r--") << path;
-    }
+    listPackageFilesWithDebiansModes(deb, {launcherPath, "libexec/orbelle/orbelle"}, files);
     EXPECT_EQ(files, expectedInstalledFiles());
 }
 

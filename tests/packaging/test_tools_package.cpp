@@ -4,10 +4,8 @@
 #include "Installation.hpp"
 
 #include <SFML/Graphics/Image.hpp>
-#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -49,24 +47,8 @@ TEST(ToolsPackage, IsNamedForTheProjectVersionAndHoldsTheToolsAndTheirPages) {
     EXPECT_EQ(fs::path(deb).filename().string(),
               toolsPackage + "_" ORBELLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb");
 
-    const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
-    ASSERT_EQ(contents.status, 0) << contents.err;
     std::set<std::string> files;
-    for (const std::string& line : splitLines(contents.out)) {
-        std::istringstream fields(line);
-        std::string mode, owner, size, date, time, path;
-        ASSERT_TRUE(fields >> mode >> owner >> size >> date >> time >> path) << line;
-        EXPECT_EQ(owner, "root/root") << path;
-        ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
-        if (mode[0] == 'd') {
-            EXPECT_EQ(mode, "drwxr-xr-x") << path;
-            continue;
-        }
-        const std::string file = path.substr(6);
-        files.insert(file);
-        const bool tool = std::count(toolPaths.begin(), toolPaths.end(), file) > 0;
-        EXPECT_EQ(mode, tool ? "-rwxr-xr-x" : "-rw-r--r--") << path;
-    }
+    listPackageFilesWithDebiansModes(deb, {toolPaths.begin(), toolPaths.end()}, files);
     EXPECT_EQ(files, expectedToolFiles());
 }
 
