@@ -8,10 +8,14 @@
 
 namespace {
 
-// The check's connection stays open for the life of the process. Closing it could leave a fresh
-// X server without a client, and one started without -noreset (as xvfb-run starts it) then resets
+// The check's connection stays open until the process exits. Closing it could leave a fresh X
+// server without a client, and one started without -noreset (as xvfb-run starts it) then resets
 // itself just as the graphics library connects, which fails and aborts the process.
 ::Display* checkedDisplay = nullptr;
+
+void closeCheckedDisplay() {
+    XCloseDisplay(checkedDisplay);
+}
 
 } // namespace
 
@@ -23,4 +27,5 @@ void requireDisplay() {
                    stderr);
         std::exit(1);
     }
+    std::atexit(closeCheckedDisplay);
 }
