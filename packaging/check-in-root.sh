@@ -76,12 +76,16 @@ for tool in orbelle orbelle-preview orbelle-record orbelle-capture; do
     $tool --help >/dev/null
 done
 
-Xvfb :7 -screen 0 1920x1080x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
+# The server picks a free display: the root shares the machine's abstract X sockets.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>display >xvfb.log 2>&1 &
 server=$!
 preview=
 trap 'kill $preview $server 2>/dev/null || :' EXIT
-export DISPLAY=:7
-sleep 1
+for _ in $(seq 100); do
+    [ -s display ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(cat display)
 
 md5() {
     ffmpeg -v error "$@" -frames:v 1 -pix_fmt rgb24 -f md5 -
@@ -91,8 +95,8 @@ md5() {
 expect_on_screen() {
     wanted=$(md5 -i "$1")
     for _ in $(seq 120); do
-        if [ "$(md5 -f x11grab -draw_mouse 0 -video_size 1920x1080 -i :7)" = "$wanted" ]; then
-            ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 1920x1080 -i :7 \
+        if [ "$(md5 -f x11grab -draw_mouse 0 -video_size 1920x1080 -i "$DISPLAY")" = "$wanted" ]; then
+            ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 1920x1080 -i "$DISPLAY" \
                 -frames:v 1 -update 1 "$2"
             return 0
         fi
