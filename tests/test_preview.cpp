@@ -3,8 +3,8 @@
 // screen. What it shows is checked against orbelle-capture's frames of the same show: where it
 // starts, how the keys move it, and how an edit comes back at the same frame with the lines the
 // show wrote over the picture.
+#include "Preview.hpp"
 #include "app/Driver.hpp"
-#include "app/Preview.hpp"
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 

@@ -1,6 +1,6 @@
 // The whole show end to end: the real program on a small fixture in a scratch folder, with its
 // bounce log, its sound recorded by OpenAL's wave writer and its end by itself; and the capture
-// tool on a show whose sprites are partly missing.
+// tool on a show whose sprites are partly missing and under a plain xvfb-run.
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
@@ -107,4 +107,20 @@ TEST(Show, CaptureToolRunsAShowWithMissingSpritesToItsUsualEnd) {
     sf::Image last;
     EXPECT_TRUE(last.loadFromFile(dir / "shots/last.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "shots/never.png"));
+}
+
+// A fresh X server started without -noreset, as xvfb-run starts it, resets itself when its last
+// client leaves. The display check's connection must not be that client, or the graphics library
+// connects during the reset and the process aborts; it did in about one run of three.
+TEST(Show, CaptureToolRunsUnderAPlainXvfbRunEveryTime) {
+    ScratchDir dir;
+    ShowFixture fixture;
+    fixture.withSound = false;
+    writeShowFixture(dir.path, fixture);
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        const ProcessResult result = runCommand("cd " + quote(dir.path) + " && xvfb-run -a " +
+                                                quote(ORBELLE_CAPTURE) + " 0.1 shot.png");
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
 }

@@ -6,6 +6,7 @@
 //
 // The frame saved for a time t is the first whose accumulated show time reaches t.
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "assets/SoundManager.hpp"
@@ -18,27 +19,47 @@
 
 namespace {
 
+const ProgramHelp help = {
+    "orbelle-capture",
+    "usage: orbelle-capture TIME FILE [TIME FILE ...]\n"
+    "Runs the show in the current folder (config.json and assets/) off-screen at exactly 60\n"
+    "frames a second and saves the frame shown at each TIME, in seconds, as a 1920 x 1080 PNG\n"
+    "FILE. Needs a display for its GL context (xvfb-run -a works).\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"};
+
 struct Shot {
     long frame; // 1-based number of the frame to save
     std::string path;
 };
 
-bool parseShots(int argc, char** argv, std::vector<Shot>& shots) {
-    if (argc < 3 || argc % 2 == 0) {
-        return false;
-    }
-    for (int i = 1; i < argc; i += 2) {
-        double seconds = 0.0;
-        if (!parseShowTime(argv[i], seconds)) {
-            std::cerr << "orbelle-capture: not a show time: " << argv[i] << std::endl;
-            return false;
+Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots) {
+    std::vector<std::string> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--", 0) == 0) {
+            return otherOption(help, argument);
         }
-        const long frame = frameShowing(seconds);
-        shots.push_back(Shot{frame, argv[i + 1]});
+        operands.push_back(argument);
+    }
+    if (operands.empty()) {
+        return usageError(help, "no TIME and FILE given");
+    }
+    if (operands.size() % 2 != 0) {
+        return usageError(help, "no FILE after the time " + operands.back());
+    }
+    for (std::size_t i = 0; i < operands.size(); i += 2) {
+        double seconds = 0.0;
+        if (!parseShowTime(operands[i].c_str(), seconds)) {
+            return usageError(help, "not a show time: " + operands[i]);
+        }
+        shots.push_back(Shot{frameShowing(seconds), operands[i + 1]});
     }
     std::stable_sort(shots.begin(), shots.end(),
                      [](const Shot& a, const Shot& b) { return a.frame < b.frame; });
-    return true;
+    return Parsed::Run;
 }
 
 bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
@@ -58,10 +79,11 @@ bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
 
 int main(int argc, char** argv) {
     std::vector<Shot> shots;
-    if (!parseShots(argc, argv, shots)) {
-        std::cerr << "usage: orbelle-capture TIME FILE [TIME FILE ...]" << std::endl;
-        return 2;
+    const Parsed parsed = parseShots(argc, argv, shots);
+    if (parsed != Parsed::Run) {
+        return exitStatus(parsed);
     }
+    requireDisplay();
     // The frames are the point; sounds are only registered, with no audio device opened.
     audioOutput = AudioOutput::Offline;
     loadConfig();

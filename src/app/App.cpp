@@ -4,6 +4,7 @@
 #include "app/Config.hpp"
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
+#include "app/RunOptions.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
@@ -19,8 +20,8 @@ void loadAssets() {
     TextureManager::loadFromFile("assets/textures.json");
     SpriteManager::loadFromFile("assets/sprites.json");
     SoundManager::loadFromFile("assets/sounds.json");
-    if (!backgroundShader.loadFromFile("assets/shaders/passthrough.vert",
-                                       "assets/shaders/bg.frag")) {
+    if (!backgroundShader().loadFromFile("assets/shaders/passthrough.vert",
+                                         "assets/shaders/bg.frag")) {
         std::cerr << "unable to load the shader" << std::endl;
     }
     fadeOverlay = SpriteManager::get("black");
@@ -111,8 +112,15 @@ void closeWindow() {
     window = nullptr;
 }
 
-int runProgram() {
+int runProgram(int argc, char** argv) {
+    RunOptions options;
+    const Parsed parsed = parseRunOptions(argc, argv, options);
+    if (parsed != Parsed::Run) {
+        return exitStatus(parsed);
+    }
+    requireDisplay();
     loadConfig();
+    applyRunOptions(options);
     openWindow();
     loadAssets();
 

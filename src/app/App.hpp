@@ -12,16 +12,20 @@ extern bool fullscreen;
 extern bool vsyncEnabled;
 extern std::string windowTitle;
 extern sf::RenderWindow* window;
-extern sf::Shader backgroundShader;
 extern Scene scene;
 
 // The size of the picture the scenes draw, in window pixels.
 const unsigned pictureWidth = 1920;
 const unsigned pictureHeight = 1080;
 
+// The shader that draws the ball scene's background, built on its first use. Building it opens
+// the display, so it comes after requireDisplay.
+sf::Shader& backgroundShader();
+
 // Ends the process with one line and status 1 when there is no display to open. Without one the
-// graphics library aborts the process, so this runs before anything opens it.
-bool requireDisplay();
+// graphics library aborts the process, so every program calls this, once its command line is
+// read, before anything opens the display.
+void requireDisplay();
 
 // Creates the window with the configured style, sets it up and shows it black while the
 // assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
@@ -46,5 +50,6 @@ void loadAssets();
 // current scene, draw the overlay. The real loop and the fixed-step driver both use it.
 void renderFrame(sf::RenderTarget& target, float dt);
 
-// Start-up, frame loop and shutdown; returns the process exit status.
-int runProgram();
+// Reads the command line, then start-up, frame loop and shutdown; returns the process exit
+// status.
+int runProgram(int argc, char** argv);

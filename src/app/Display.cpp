@@ -6,14 +6,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool requireDisplay() {
-    ::Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+namespace {
+
+// The check's connection stays open until the process exits. Closing it could leave a fresh X
+// server without a client, and one started without -noreset (as xvfb-run starts it) then resets
+// itself just as the graphics library connects, which fails and aborts the process.
+::Display* checkedDisplay = nullptr;
+
+void closeCheckedDisplay() {
+    XCloseDisplay(checkedDisplay);
+}
+
+} // namespace
+
+void requireDisplay() {
+    checkedDisplay = XOpenDisplay(nullptr);
+    if (checkedDisplay == nullptr) {
         std::fputs("Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a "
                    "orbelle).\n",
                    stderr);
         std::exit(1);
     }
-    XCloseDisplay(display);
-    return true;
+    std::atexit(closeCheckedDisplay);
 }

@@ -1,6 +1,8 @@
 // Every process-wide object of the program, defined in one translation unit so that their
-// construction order is the order written here and destruction runs in reverse: the shader is
-// built first and destroyed last, after the registries' tables and the ball list.
+// construction order is the order written here and destruction runs in reverse: the registries'
+// tables first, the ball list last. The background shader is built on first use instead: it
+// opens the display, and a program must read its command line first, since --help, --version and
+// a wrong option need none.
 //
 // The tables release only their own storage at exit. The textures, sprites, sounds and balls
 // they point to are never destroyed: they go with the process, which keeps SFML objects out of
@@ -15,10 +17,12 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
-// Objects that need construction, in construction order. The display is checked first: the
-// shader opens it, and without one the graphics library would abort the process.
-const bool displayFound = requireDisplay();
-sf::Shader backgroundShader;
+sf::Shader& backgroundShader() {
+    static sf::Shader shader;
+    return shader;
+}
+
+// Objects that need construction, in construction order.
 std::unordered_map<std::string, sf::Texture*> TextureManager::textures;
 std::unordered_map<std::string, SoundEntry*> SoundManager::sounds;
 std::unordered_map<std::string, sf::Sprite*> SpriteManager::sprites;

@@ -36,9 +36,9 @@ void nextBall() {
 }
 
 void drawBackground(sf::RenderTarget& target) {
-    backgroundShader.setUniform("iTime", ballScene.sceneTime);
+    backgroundShader().setUniform("iTime", ballScene.sceneTime);
     if (ballScene.background != nullptr) {
-        target.draw(*ballScene.background, sf::RenderStates(&backgroundShader));
+        target.draw(*ballScene.background, sf::RenderStates(&backgroundShader()));
     }
 }
 

@@ -33,6 +33,83 @@ std::set<std::string> expectedInstalledFiles() {
     return files;
 }
 
+std::set<std::string> expectedToolFiles() {
+    std::set<std::string> files(toolPaths.begin(), toolPaths.end());
+    for (const std::string& tool : toolPaths) {
+        files.insert("share/man/man1/" + fs::path(tool).filename().string() + ".1.gz");
+    }
+    files.insert("share/doc/orbelle-tools/copyright");
+    files.insert("share/doc/orbelle-tools/changelog.gz");
+    return files;
+}
+
+std::string packageFile(const std::string& package) {
+    std::vector<std::string> debs;
+    for (const std::string& name : entriesOf(ORBELLE_PACKAGE_DIR)) {
+        if (fs::path(name).extension() == ".deb" && name.rfind(package + "_", 0) == 0) {
+            debs.push_back(std::string(ORBELLE_PACKAGE_DIR) + "/" + name);
+        }
+    }
+    if (debs.size() != 1) {
+        ADD_FAILURE() << debs.size() << " packages " << package << " in " << ORBELLE_PACKAGE_DIR;
+        return "";
+    }
+    return debs[0];
+}
+
+void listPackageFilesWithDebiansModes(const std::string& deb,
+                                      const std::set<std::string>& executables,
+                                      std::set<std::string>& files) {
+    const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    for (const std::string& line : splitLines(contents.out)) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        ASSERT_TRUE(fields >> mode >> owner >> size >> date >> time >> path) << line;
+        EXPECT_EQ(owner, "root/root") << path;
+        ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
+        if (mode[0] == 'd') {
+            EXPECT_EQ(mode, "drwxr-xr-x") << path;
+            continue;
+        }
+        const std::string file = path.substr(6);
+        files.insert(file);
+        EXPECT_EQ(mode, executables.count(file) ? "-rwxr-xr-x" : "-rw-r--r--") << path;
+    }
+}
+
+std::string field(const std::string& deb, const std::string& name) {
+    return runCommand("dpkg-deb -f " + quote(deb) + " " + name).out;
+}
+
+std::string shlibsDependsOf(const std::vector<std::string>& binaries) {
+    // It reads a package's debian/control; an empty one will do.
+    ScratchDir source;
+    writeFile(source / "debian/control", "");
+    std::string command = "cd " + quote(source.path) + " && dpkg-shlibdeps -O";
+    for (const std::string& binary : binaries) {
+        command += " " + quote(binary);
+    }
+    const ProcessResult result = runCommand(command);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string prefix = "shlibs:Depends=";
+    const std::size_t at = result.out.find(prefix);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << result.out;
+        return "";
+    }
+    const std::size_t from = at + prefix.size();
+    return result.out.substr(from, result.out.find('\n', from) - from);
+}
+
+UnpackedPackage::UnpackedPackage(const std::vector<std::string>& packages) {
+    for (const std::string& package : packages) {
+        const ProcessResult result =
+            runCommand("dpkg-deb -x " + quote(packageFile(package)) + " " + quote(dir.path));
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
 std::map<std::string, std::string> treeSnapshot(const std::string& root) {
     std::map<std::string, std::string> snapshot;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -63,18 +140,21 @@ std::vector<std::string> entriesOf(const std::string& dir) {
 }
 
 std::string launcherCommand(const XvfbServer& server, const std::string& launcher,
-                            const std::string& environment, const std::string& alsoftConf) {
+                            const std::string& environment, const std::string& alsoftConf,
+                            const std::string& arguments) {
     return "env " + environment + " DISPLAY=" + server.display +
-           " ALSOFT_CONF=" + quote(alsoftConf) + " " + quote(launcher);
+           " ALSOFT_CONF=" + quote(alsoftConf) + " " + quote(launcher) + " " + arguments;
 }
 
 LauncherRun playUntilFirstBounce(const std::string& launcher, const std::string& cwd,
                                  const std::string& environment,
-                                 const std::function<void()>& atFirstBounce) {
+                                 const std::function<void()>& atFirstBounce,
+                                 const std::string& arguments) {
     ScratchDir audio;
     writeFile(audio / "alsoft.conf", waveRecorderConfig(audio / "sound.wav"));
     XvfbServer server;
-    ChildProcess child(launcherCommand(server, launcher, environment, audio / "alsoft.conf"), cwd);
+    ChildProcess child(
+        launcherCommand(server, launcher, environment, audio / "alsoft.conf", arguments), cwd);
 
     // The bundled show first bounces about 17 seconds in, the test fixture's a second earlier.
     const bool bounced = waitForText(child, "out", "bouncing!", 90);

@@ -1,7 +1,8 @@
 // The tree that cmake --install writes, checked as a user meets it: the launcher plays the
-// installed show from any folder, the show of a folder that holds assets/ there, and the user's
-// settings in a private folder that goes away with the show; the files that present the show to
-// the desktop pass their validators.
+// installed show from any folder, the show of a folder that holds assets/ there or is given to it,
+// and the user's settings in a private folder that goes away with the show; it answers --help and
+// passes the program's options on; the files that present the show to the desktop and the manual
+// pages pass their validators.
 #include "Installation.hpp"
 #include "support/ShowFixture.hpp"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
 
 namespace fs = std::filesystem;
 
@@ -57,17 +60,41 @@ std::vector<int> childrenRunning(int pid, const std::string& path) {
     return children;
 }
 
+// The launcher played the fixture show of a folder whose settings silence it, up to its first
+// bounce: nothing reported, nothing heard, and neither that folder (snapshot taken of root before
+// the run) nor the runtime folder changed.
+void expectPlayedTheSilencedFixture(const LauncherRun& run, const std::string& root,
+                                    const std::map<std::string, std::string>& before,
+                                    const ScratchDir& runtime) {
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    const std::vector<std::string> out = splitLines(run.result.out);
+    ASSERT_GE(out.size(), 2u);
+    // The fixture's first ball, not one of the bundled show.
+    EXPECT_EQ(out[1], "yspeed is now -19.2");
+    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
+    // The folder's settings silence its bounce sound; the installed ones would not.
+    ASSERT_GT(run.samples.size(), 16 * recordingRate);
+    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
+    EXPECT_EQ(treeSnapshot(root), before);
+    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+}
+
 } // namespace
 
-TEST(InstalledTree, HoldsTheLauncherTheProgramTheShowAndItsMetadataButNoTools) {
+TEST(InstalledTree, HoldsTheLauncherTheProgramTheShowItsMetadataAndTheTools) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
         if (!entry.is_directory()) {
             files.insert(fs::relative(entry.path(), prefix).string());
         }
     }
-    EXPECT_EQ(files, expectedInstalledFiles());
-    for (const std::string& program : {launcherPath, programPath}) {
+    std::set<std::string> expected = expectedInstalledFiles();
+    const std::set<std::string> tools = expectedToolFiles();
+    expected.insert(tools.begin(), tools.end());
+    EXPECT_EQ(files, expected);
+    std::vector<std::string> programs = {launcherPath, programPath};
+    programs.insert(programs.end(), toolPaths.begin(), toolPaths.end());
+    for (const std::string& program : programs) {
         const fs::perms perms = fs::status(prefix + "/" + program).permissions();
         EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program;
     }
@@ -124,17 +151,7 @@ TEST(InstalledShow, InAFolderWithAssetsPlaysThatFoldersShowWithThatFoldersSettin
     const LauncherRun run = playUntilFirstBounce(
         launcher, show.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime));
 
-    EXPECT_EQ(run.result.status, 0) << run.result.err;
-    const std::vector<std::string> out = splitLines(run.result.out);
-    ASSERT_GE(out.size(), 2u);
-    // The fixture's first ball, not one of the bundled show.
-    EXPECT_EQ(out[1], "yspeed is now -19.2");
-    EXPECT_EQ(programLines(splitLines(run.result.err)), std::vector<std::string>{});
-    // The folder's settings silence its bounce sound; the installed ones would not.
-    ASSERT_GT(run.samples.size(), 16 * recordingRate);
-    EXPECT_EQ(loudest(run.samples, 0, run.samples.size()), 0);
-    EXPECT_EQ(treeSnapshot(show.path), folder);
-    EXPECT_EQ(entriesOf(runtime.path), std::vector<std::string>{});
+    expectPlayedTheSilencedFixture(run, show.path, folder, runtime);
 }
 
 TEST(InstalledShow, InAFolderWithAssetsButNoSettingsRunsOnTheDefaults) {
@@ -157,6 +174,111 @@ TEST(InstalledShow, InAFolderWithAssetsButNoSettingsRunsOnTheDefaults) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(programLines(splitLines(result.err)),
               std::vector<std::string>{"Config.json missing."});
+}
+
+// Given a folder, from another one that holds a broken show of its own: the folder's show with the
+// folder's settings. The folder is named relative to the current one, with a space in its name.
+TEST(InstalledShow, GivenAFolderItPlaysThatFoldersShowWithThatFoldersSettings) {
+    ScratchDir cwd;
+    ScratchDir configHome;
+    ScratchDir runtime;
+    writeFile(cwd / "assets/textures.json", "{");
+    ShowFixture fixture;
+    fixture.config = R"({"sound": false})";
+    writeShowFixture(cwd / "my intro", fixture);
+    writeFile(configHome / "orbelle/config.json", "{");
+    const auto folder = treeSnapshot(cwd.path);
+
+    const LauncherRun run = playUntilFirstBounce(
+        launcher, cwd.path, xdgConfigHome(configHome) + " " + xdgRuntimeDir(runtime), {},
+        quote("my intro"));
+
+    expectPlayedTheSilencedFixture(run, cwd.path, folder, runtime);
+}
+
+// --fullscreen reaches the program whichever way the launcher starts it: in the folder given, in
+// the installed show's folder, and in the private folder with the user's settings. Each
+// config.json there asks for a window; full screen on a 1366 x 768 screen is a window that size.
+TEST(InstalledShow, PassesTheOptionsOnWhicheverShowItPlays) {
+    ScratchDir show;
+    ShowFixture fixture;
+    fixture.withSound = false;
+    fixture.config = R"({"fullscreen": false})";
+    writeShowFixture(show.path, fixture);
+    ScratchDir noSettings;
+    ScratchDir settings;
+    writeFile(settings / "orbelle/config.json", R"({"fullscreen": false})");
+    ScratchDir runtime;
+    ScratchDir cwd;
+    const struct {
+        const char* name;
+        std::string environment;
+        std::string folder;
+    } cases[] = {
+        {"the folder given", xdgConfigHome(noSettings), quote(show.path)},
+        {"the installed show", xdgConfigHome(noSettings), ""},
+        {"the user's settings", xdgConfigHome(settings) + " " + xdgRuntimeDir(runtime), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOnScreen run("1366x768x24",
+                            "env ALSOFT_DRIVERS=null " + c.environment + " " + quote(launcher) +
+                                " --fullscreen " + c.folder,
+                            cwd.path);
+        ASSERT_NE(run.window, 0u) << readFile(run.child->capture / "err");
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(run.display, run.window, &attributes));
+        EXPECT_EQ(attributes.width, 1366);
+        EXPECT_EQ(attributes.height, 768);
+        requestClose(run.display, run.window);
+        const ProcessResult result = run.child->wait(30);
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// Without a display: answering needs none, and a window cannot have been opened.
+TEST(InstalledLauncher, AnswersHelpAndVersionAndReportsWrongArgumentsWithoutADisplay) {
+    ScratchDir cwd;
+    ScratchDir noShow;
+    const auto run = [&](const std::string& command) {
+        return runCommand("cd " + quote(cwd.path) + " && env -u DISPLAY " + command);
+    };
+    const std::string programHelp = run(quote(prefix + "/libexec/orbelle/orbelle") + " --help").out;
+    const std::size_t options = programHelp.find("\n\n");
+    ASSERT_NE(options, std::string::npos) << programHelp;
+
+    // Its own usage line, then the program's options.
+    const ProcessResult help = run(quote(launcher) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: orbelle [OPTION...] [DIR]\n", 0), 0u) << help.out;
+    const std::string optionLines = programHelp.substr(options + 2);
+    ASSERT_GE(help.out.size(), optionLines.size());
+    EXPECT_EQ(help.out.substr(help.out.size() - optionLines.size()), optionLines);
+
+    const ProcessResult version = run(quote(launcher) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orbelle " ORBELLE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+
+    const struct {
+        std::string arguments;
+        int status;
+        std::string err;
+    } wrong[] = {
+        {"--bogus", 2, "orbelle: unknown option '--bogus'\n" + programHelp},
+        {"one two", 2, "orbelle: one folder only, not also 'two'\n" + help.out},
+        {quote(noShow.path), 1,
+         "orbelle: no show in '" + noShow.path + "': it has no assets/ folder\n"},
+        {"missing", 1, "orbelle: no show in 'missing': it has no assets/ folder\n"},
+    };
+    for (const auto& c : wrong) {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result = run(quote(launcher) + " " + c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 // Whatever ends the launcher ends the show and removes the private folder; without
@@ -231,5 +353,32 @@ TEST(InstalledMetadata, ManualPageRendersWithoutWarningsAndNamesTheStartUpFailur
           "SoundManager: No audio device, sounds are off.", "Config.json missing.", "EXIT STATUS",
           "$XDG_CONFIG_HOME/orbelle/config.json"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+}
+
+// The manual pages of the program and the tools: no warnings, and the options of each.
+TEST(InstalledMetadata, ManualPagesRenderWithoutWarningsAndNameTheOptions) {
+    const struct {
+        const char* page;
+        std::vector<std::string> words;
+    } pages[] = {
+        {"man6/orbelle.6.gz", {"--fullscreen", "--window", "--no-sound", "--no-vsync", "DIR"}},
+        {"man1/orbelle-preview.1.gz", {"--at SECONDS", "Page Down", "Escape", "fonts-dejavu-core"}},
+        {"man1/orbelle-record.1.gz", {"--from SECONDS", "--to SECONDS", "FILE.wav", "ffmpeg"}},
+        {"man1/orbelle-capture.1.gz", {"TIME FILE"}},
+    };
+    for (const auto& manual : pages) {
+        SCOPED_TRACE(manual.page);
+        const std::string page = quote(prefix + "/share/man/" + manual.page);
+        const ProcessResult checked = runCommand("MANWIDTH=80 man --warnings -l " + page);
+        EXPECT_EQ(checked.status, 0);
+        EXPECT_EQ(checked.err, "");
+        const std::string text = runCommand("MANWIDTH=1000 man -E ascii -l " + page).out;
+        for (const std::string& word : manual.words) {
+            EXPECT_NE(text.find(word), std::string::npos) << word;
+        }
+        for (const std::string word : {"--help", "--version", "EXIT STATUS"}) {
+            EXPECT_NE(text.find(word), std::string::npos) << word;
+        }
     }
 }

@@ -5,58 +5,14 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The one package in the package folder.
+// The package orbelle, the one these checks are about.
 std::string packageFile() {
-    std::vector<std::string> debs;
-    for (const std::string& name : entriesOf(ORBELLE_PACKAGE_DIR)) {
-        if (fs::path(name).extension() == ".deb") {
-            debs.push_back(std::string(ORBELLE_PACKAGE_DIR) + "/" + name);
-        }
-    }
-    if (debs.size() != 1) {
-        ADD_FAILURE() << debs.size() << " packages in " << ORBELLE_PACKAGE_DIR;
-        return "";
-    }
-    return debs[0];
-}
-
-std::string field(const std::string& deb, const std::string& name) {
-    return runCommand("dpkg-deb -f " + quote(deb) + " " + name).out;
-}
-
-// The package unpacked into a scratch folder.
-struct UnpackedPackage {
-    UnpackedPackage() {
-        const ProcessResult result =
-            runCommand("dpkg-deb -x " + quote(packageFile()) + " " + quote(dir.path));
-        EXPECT_EQ(result.status, 0) << result.err;
-    }
-    std::string operator/(const std::string& name) const { return dir / name; }
-    ScratchDir dir;
-};
-
-// The dependencies dpkg-shlibdeps computes for a binary, as a Depends field's value.
-std::string shlibsDependsOf(const std::string& binary) {
-    // It reads a package's debian/control; an empty one will do.
-    ScratchDir source;
-    writeFile(source / "debian/control", "");
-    const ProcessResult result =
-        runCommand("cd " + quote(source.path) + " && dpkg-shlibdeps -O " + quote(binary));
-    EXPECT_EQ(result.status, 0) << result.err;
-    const std::string prefix = "shlibs:Depends=";
-    const std::size_t at = result.out.find(prefix);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << result.out;
-        return "";
-    }
-    const std::size_t from = at + prefix.size();
-    return result.out.substr(from, result.out.find('\n', from) - from);
+    return ::packageFile("orbelle");
 }
 
 } // namespace
@@ -67,24 +23,8 @@ TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansMod
     EXPECT_EQ(fs::path(deb).filename().string(),
               "orbelle_" ORBELLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb");
 
-    const ProcessResult contents = runCommand("dpkg-deb --contents " + quote(deb));
-    ASSERT_EQ(contents.status, 0) << contents.err;
-    const std::set<std::string> executables = {launcherPath, programPath};
     std::set<std::string> files;
-    for (const std::string& line : splitLines(contents.out)) {
-        std::istringstream fields(line);
-        std::string mode, owner, size, date, time, path;
-        ASSERT_TRUE(fields >> mode >> owner >> size >> date >> time >> path) << line;
-        EXPECT_EQ(owner, "root/root") << path;
-        ASSERT_EQ(path.rfind("./usr/", 0), 0u) << path;
-        if (mode[0] == 'd') {
-            EXPECT_EQ(mode, "drwxr-xr-x") << path;
-            continue;
-        }
-        const std::string file = path.substr(6);
-        files.insert(file);
-        EXPECT_EQ(mode, executables.count(file) ? "-rwxr-xr-x" : "-rw-r--r--") << path;
-    }
+    listPackageFilesWithDebiansModes(deb, {launcherPath, programPath}, files);
     EXPECT_EQ(files, expectedInstalledFiles());
 }
 
@@ -101,7 +41,7 @@ TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
     // symbols need.
     const std::string depends = field(deb, "Depends");
     const UnpackedPackage unpacked;
-    EXPECT_EQ(depends, shlibsDependsOf(unpacked / ("usr/" + programPath)) + "\n");
+    EXPECT_EQ(depends, shlibsDependsOf({unpacked / ("usr/" + programPath)}) + "\n");
     for (const std::string library : {"libsfml-graphics", "libsfml-audio", "libc6 (>= "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }

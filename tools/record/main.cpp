@@ -13,6 +13,7 @@
 #include "SoundTrack.hpp"
 
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "assets/SoundManager.hpp"
@@ -25,6 +26,20 @@
 #include <unistd.h>
 
 namespace {
+
+const ProgramHelp help = {
+    "orbelle-record",
+    "usage: orbelle-record [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav\n"
+    "Records the show in the current folder (config.json and assets/), stepped off-screen at\n"
+    "exactly 60 frames a second: FILE.mp4 is an H.264 video at 1920 x 1080 with AAC sound\n"
+    "(needs ffmpeg), FILE.wav the sound track alone, 16-bit 48 kHz stereo. Needs a display for\n"
+    "its GL context (xvfb-run -a works).\n"
+    "\n"
+    "Options:\n"
+    "  --from SECONDS  keep the frames shown from this show time on (default 0)\n"
+    "  --to SECONDS    keep the frames shown before this show time (default: the show's end)\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"};
 
 enum class Format { Video, Sound };
 
@@ -51,50 +66,56 @@ bool endsWith(const std::string& text, const std::string& ending) {
            text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-bool parseRequest(int argc, char** argv, Request& request) {
+Parsed parseRequest(int argc, char** argv, Request& request) {
     double from = 0.0;
     double to = -1.0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "--from" || argument == "--to") && i + 1 < argc) {
+        if (argument == "--from" || argument == "--to") {
             double seconds = 0.0;
+            if (i + 1 == argc) {
+                return usageError(help, argument + " needs a show time");
+            }
             if (!parseShowTime(argv[++i], seconds)) {
-                std::cerr << "orbelle-record: not a show time: " << argv[i] << std::endl;
-                return false;
+                return usageError(help, std::string("not a show time: ") + argv[i]);
             }
             (argument == "--from" ? from : to) = seconds;
-        } else if (request.file.empty() && !argument.empty() && argument[0] != '-') {
+        } else if (argument.rfind("-", 0) == 0) {
+            return otherOption(help, argument);
+        } else if (request.file.empty()) {
             request.file = argument;
         } else {
-            return false;
+            return usageError(help, "one FILE only, not also " + argument);
         }
+    }
+    if (request.file.empty()) {
+        return usageError(help, "no FILE given");
     }
     if (endsWith(request.file, ".mp4")) {
         request.format = Format::Video;
     } else if (endsWith(request.file, ".wav")) {
         request.format = Format::Sound;
     } else {
-        std::cerr << "orbelle-record: the file's name must end in .mp4 or .wav" << std::endl;
-        return false;
+        return usageError(help, "the file's name must end in .mp4 or .wav");
     }
     // Frame n appears at (n - 1) / 60 s.
     request.firstFrame = framesToReach(from) + 1;
     if (to >= 0.0) {
         request.lastFrame = framesToReach(to);
         if (request.lastFrame < request.firstFrame) {
-            std::cerr << "orbelle-record: --to must come after --from" << std::endl;
-            return false;
+            return usageError(help, "--to must come after --from");
         }
     }
-    return true;
+    return Parsed::Run;
 }
 
 struct Recording {
     Request request;
-    sf::RenderTexture target;
+    // Both targets are main's, made once the command line is read: making one opens the display.
+    sf::RenderTexture* target = nullptr;
     // Frames whose picture is not kept (before --from, or every frame of a .wav) are drawn here,
     // where a draw costs one pixel.
-    sf::RenderTexture unseen;
+    sf::RenderTexture* unseen = nullptr;
     Encoder encoder;
     bool encoderStarted = false;
     std::vector<sf::Int16> sound; // the .wav's samples
@@ -132,7 +153,7 @@ bool keepFrame(long frame) {
         recording.encoderStarted = true;
     }
     EncoderFrame& out = frameToFill(recording.encoder);
-    readFrame(recording.target, out.pixels.data());
+    readFrame(*recording.target, out.pixels.data());
     mixTrack(track, from, samplesPerFrame, out.sound.data());
     sendFrame(recording.encoder, out);
     return !encoderFailed(recording.encoder);
@@ -144,7 +165,8 @@ bool runShow() {
     for (long frame = 1;; ++frame) {
         frameInProgress = frame;
         const bool pictureKept = frame >= request.firstFrame && request.format == Format::Video;
-        const bool goesOn = stepFrame(pictureKept ? recording.target : recording.unseen, fixedStep);
+        const bool goesOn =
+            stepFrame(pictureKept ? *recording.target : *recording.unseen, fixedStep);
         if (frame >= request.firstFrame && !keepFrame(frame)) {
             return false;
         }
@@ -178,11 +200,11 @@ bool finishVideo() {
 
 int main(int argc, char** argv) {
     Request& request = recording.request;
-    if (!parseRequest(argc, argv, request)) {
-        std::cerr << "usage: orbelle-record [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav"
-                  << std::endl;
-        return 2;
+    const Parsed parsed = parseRequest(argc, argv, request);
+    if (parsed != Parsed::Run) {
+        return exitStatus(parsed);
     }
+    requireDisplay();
     if (request.format == Format::Video && !programOnPath("ffmpeg")) {
         std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
                      "install it with: apt-get install ffmpeg"
@@ -193,10 +215,14 @@ int main(int argc, char** argv) {
     audioOutput = AudioOutput::Offline;
     soundStartHook = hearStart;
     loadConfig();
-    if (!createFrameTarget(recording.target) || !recording.unseen.create(1, 1)) {
+    sf::RenderTexture target;
+    sf::RenderTexture unseen;
+    if (!createFrameTarget(target) || !unseen.create(1, 1)) {
         std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
         return 1;
     }
+    recording.target = &target;
+    recording.unseen = &unseen;
     loadAssets();
 
     partialPath = request.file + ".part";

@@ -1,6 +1,6 @@
 // The preview's pieces around the show: the error lines it keeps, the files it watches and the
 // text it draws over the picture.
-#include "app/Preview.hpp"
+#include "Preview.hpp"
 
 #include "app/App.hpp"
 #include "assets/SpriteManager.hpp"

@@ -9,8 +9,10 @@
 // An edit to config.json, to a file under assets/ or to a file a manifest names restarts the
 // preview in the same process, through exec, at the same frame and paused or playing as it was:
 // the registries keep what they loaded for the life of a process. The preview is silent.
-#include "app/Preview.hpp"
+#include "Preview.hpp"
+
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "app/Pacing.hpp"
@@ -27,6 +29,27 @@
 
 namespace {
 
+const ProgramHelp help = {
+    "orbelle-preview",
+    "usage: orbelle-preview [--at SECONDS]\n"
+    "Plays the show in the current folder (config.json and assets/) in a window, at a fixed\n"
+    "1/60 s per frame, and starts it afresh at the same frame whenever config.json or a file\n"
+    "under assets/ or named by a manifest is saved. The show's error lines are shown over the\n"
+    "picture. It is silent.\n"
+    "\n"
+    "Options:\n"
+    "  --at SECONDS  start paused at this show time\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n"
+    "\n"
+    "Keys:\n"
+    "  Space                 pause, play\n"
+    "  Right                 one frame on, while paused\n"
+    "  Page Down, Page Up    5 s on, back\n"
+    "  Home                  back to the first frame\n"
+    "  H                     the heads-up line on or off\n"
+    "  Escape                quit\n"};
+
 const long framesPerJump = 300; // 5 s
 const sf::Time pollInterval = sf::milliseconds(100);
 // Where a restarted preview finds the state of the one before it.
@@ -41,17 +64,26 @@ struct PreviewState {
     sf::Vector2u windowSize;
 };
 
-bool parseArguments(int argc, char** argv, PreviewState& state) {
-    if (argc == 1) {
-        return true;
+Parsed parseArguments(int argc, char** argv, PreviewState& state) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        double seconds = 0.0;
+        if (argument == "--at") {
+            if (i + 1 == argc) {
+                return usageError(help, "--at needs a show time");
+            }
+            if (!parseShowTime(argv[++i], seconds)) {
+                return usageError(help, std::string("not a show time: ") + argv[i]);
+            }
+            state.frame = frameShowing(seconds);
+            state.playing = false;
+        } else if (argument.rfind("-", 0) == 0) {
+            return otherOption(help, argument);
+        } else {
+            return usageError(help, "unexpected argument '" + argument + "'");
+        }
     }
-    double seconds = 0.0;
-    if (argc == 3 && std::string(argv[1]) == "--at" && parseShowTime(argv[2], seconds)) {
-        state.frame = frameShowing(seconds);
-        state.playing = false;
-        return true;
-    }
-    return false;
+    return Parsed::Run;
 }
 
 void takeResumeState(PreviewState& state) {
@@ -161,10 +193,11 @@ void drawWindow(const Replay& replay, const sf::Font* font, const std::vector<st
 
 int main(int argc, char** argv) {
     PreviewState state;
-    if (!parseArguments(argc, argv, state)) {
-        std::cerr << "usage: orbelle-preview [--at SECONDS]" << std::endl;
-        return 2;
+    const Parsed parsed = parseArguments(argc, argv, state);
+    if (parsed != Parsed::Run) {
+        return exitStatus(parsed);
     }
+    requireDisplay();
     takeResumeState(state);
     sf::Font font;
     const bool hasFont = font.loadFromFile(previewFontPath);

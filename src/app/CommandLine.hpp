@@ -1,0 +1,26 @@
+// What every program of the project does with its command line, the same way in each: --help
+// prints the usage and options and --version the program's name and the project's version, both
+// on standard output with status 0; a wrong argument is one line naming it, then the usage, on
+// standard error with status 2. Each program reads its own options and hands the rest here.
+#pragma once
+
+#include <string>
+
+// A program's name and its help: the usage line first, then what it does and its options.
+struct ProgramHelp {
+    const char* name;
+    const char* text;
+};
+
+// What reading a command line decided: run, or exit at once with exitStatus.
+enum class Parsed { Run, Answered, Wrong };
+
+// 0 after --help or --version, 2 after a usage error.
+int exitStatus(Parsed parsed);
+
+// An option the program does not take itself: --help and --version are answered on standard
+// output (Answered); anything else is reported as an unknown option (Wrong).
+Parsed otherOption(const ProgramHelp& help, const std::string& option);
+
+// Writes "NAME: PROBLEM" and then the help on standard error; gives Wrong.
+Parsed usageError(const ProgramHelp& help, const std::string& problem);

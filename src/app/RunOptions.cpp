@@ -1,0 +1,59 @@
+// The program's options for one run, over the settings read from config.json.
+#include "app/RunOptions.hpp"
+
+#include "app/App.hpp"
+#include "app/Config.hpp"
+
+#include <string>
+
+// The launcher prints its own usage line and paragraph, then everything here after the first
+// empty line: the options are listed only here.
+const ProgramHelp programHelp = {
+    "orbelle", "usage: orbelle [OPTION...]\n"
+               "Plays the show in the current folder: config.json and assets/ (see orbelle(6)).\n"
+               "\n"
+               "Options, for this run only (config.json is read as usual and never written):\n"
+               "  --fullscreen  full screen at the desktop's resolution\n"
+               "  --window      a 1920 x 1080 window with a title bar\n"
+               "  --no-sound    no sound\n"
+               "  --no-vsync    no vertical synchronisation\n"
+               "  --help        print this help and exit\n"
+               "  --version     print the version and exit\n"};
+
+Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (argument == "--window") {
+            options.window = true;
+        } else if (argument == "--no-sound") {
+            options.noSound = true;
+        } else if (argument == "--no-vsync") {
+            options.noVsync = true;
+        } else if (argument.rfind("-", 0) == 0) {
+            return otherOption(programHelp, argument);
+        } else {
+            return usageError(programHelp, "unexpected argument '" + argument + "'");
+        }
+    }
+    if (options.fullscreen && options.window) {
+        return usageError(programHelp, "--fullscreen and --window cannot both be given");
+    }
+    return Parsed::Run;
+}
+
+void applyRunOptions(const RunOptions& options) {
+    if (options.fullscreen) {
+        fullscreen = true;
+    }
+    if (options.window) {
+        fullscreen = false;
+    }
+    if (options.noSound) {
+        soundMuted = true;
+    }
+    if (options.noVsync) {
+        vsyncEnabled = false;
+    }
+}

@@ -1,0 +1,234 @@
+// The command lines of the program and the tools: --help and --version, wrong arguments, and the
+// program's options for one run against a config.json that says the opposite.
+#include "app/App.hpp"
+#include "app/Config.hpp"
+#include "app/RunOptions.hpp"
+#include "support/ShowFixture.hpp"
+#include "support/TestSupport.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+#include <vector>
+// After every other header: Xlib's macros.
+#include "support/XSupport.hpp"
+
+namespace {
+
+struct Program {
+    const char* name;
+    const char* path;
+};
+
+const Program programs[] = {{"orbelle", ORBELLE_BINARY},
+                            {"orbelle-preview", ORBELLE_PREVIEW},
+                            {"orbelle-record", ORBELLE_RECORD},
+                            {"orbelle-capture", ORBELLE_CAPTURE}};
+
+// Runs the program without a display in a scratch folder. A program that tried to open a window
+// would say it needs a display and exit with status 1.
+ProcessResult runWithoutDisplay(const Program& program, const std::string& arguments) {
+    ScratchDir dir;
+    return runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " + quote(program.path) + " " +
+                      arguments);
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const ProcessResult help = runWithoutDisplay(program, "--help");
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + program.name + " ", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+
+        const ProcessResult version = runWithoutDisplay(program, "--version");
+        EXPECT_EQ(version.status, 0) << version.err;
+        EXPECT_EQ(version.out, std::string(program.name) + " " ORBELLE_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
+struct WrongLine {
+    std::size_t program; // index in programs
+    const char* arguments;
+    const char* problem; // the line on standard error after "NAME: "
+};
+
+const WrongLine wrongLines[] = {
+    {0, "--bogus", "unknown option '--bogus'"},
+    {0, "-h", "unknown option '-h'"},
+    {0, "--no-sound --verbose --help", "unknown option '--verbose'"},
+    {0, "--fullscreen --window", "--fullscreen and --window cannot both be given"},
+    {0, "--window --no-vsync --fullscreen", "--fullscreen and --window cannot both be given"},
+    {0, "my-intro", "unexpected argument 'my-intro'"},
+    {1, "--bogus", "unknown option '--bogus'"},
+    {1, "--at", "--at needs a show time"},
+    {1, "--at soon", "not a show time: soon"},
+    {1, "--at -2", "not a show time: -2"},
+    {1, "--at 2 my-intro", "unexpected argument 'my-intro'"},
+    {2, "--bogus show.mp4", "unknown option '--bogus'"},
+    {2, "", "no FILE given"},
+    {2, "--from 5", "no FILE given"},
+    {2, "show.mp4 --to", "--to needs a show time"},
+    {2, "--from soon show.mp4", "not a show time: soon"},
+    {2, "one.mp4 two.mp4", "one FILE only, not also two.mp4"},
+    {2, "show.avi", "the file's name must end in .mp4 or .wav"},
+    {2, "--from 5 --to 2 show.wav", "--to must come after --from"},
+    {3, "--bogus 3.0 shot.png", "unknown option '--bogus'"},
+    {3, "", "no TIME and FILE given"},
+    {3, "3.0 a.png 4.0", "no FILE after the time 4.0"},
+    {3, "soon shot.png", "not a show time: soon"},
+};
+
+// The usage that follows the line is the help, as --help prints it.
+TEST(CommandLine, AWrongArgumentIsOneLineNamingItThenTheUsageAndStatus2) {
+    for (const WrongLine& wrong : wrongLines) {
+        const Program& program = programs[wrong.program];
+        SCOPED_TRACE(std::string(program.name) + " " + wrong.arguments);
+        const ProcessResult result = runWithoutDisplay(program, wrong.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, std::string(program.name) + ": " + wrong.problem + "\n" +
+                                  runWithoutDisplay(program, "--help").out);
+    }
+}
+
+struct OptionsCase {
+    const char* name;
+    const char* config;
+    std::vector<std::string> arguments;
+    bool fullscreen;
+    bool vsync;
+    bool muted;
+};
+
+const OptionsCase optionsCases[] = {
+    {"none keep the configuration's settings",
+     R"({"fullscreen": true, "sound": false, "vsync": false})",
+     {},
+     true,
+     false,
+     true},
+    {"fullscreen", R"({"fullscreen": false})", {"--fullscreen"}, true, true, false},
+    {"window", R"({"fullscreen": true})", {"--window"}, false, true, false},
+    {"no sound", R"({"sound": true})", {"--no-sound"}, false, true, true},
+    {"no vsync", R"({"vsync": true})", {"--no-vsync"}, false, false, false},
+    {"each leaves the others alone",
+     R"({"fullscreen": true, "sound": false, "vsync": false})",
+     {"--no-vsync", "--no-sound"},
+     true,
+     false,
+     true},
+    {"all at once",
+     R"({"fullscreen": false, "sound": true, "vsync": true})",
+     {"--no-sound", "--fullscreen", "--no-vsync"},
+     true,
+     false,
+     true},
+};
+
+// The options put over what loadConfig read, as the program does before it opens its window.
+TEST(RunOptions, OverrideWhatTheConfigurationSaysForThisRunAndWriteNothing) {
+    for (const OptionsCase& c : optionsCases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        writeFile(dir / "config.json", c.config);
+        ScopedCwd cwd(dir.path);
+        fullscreen = false;
+        vsyncEnabled = true;
+        soundMuted = false;
+        std::vector<char*> argv = {const_cast<char*>("orbelle")};
+        for (const std::string& argument : c.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        RunOptions options;
+        ASSERT_EQ(parseRunOptions(static_cast<int>(argv.size()), argv.data(), options),
+                  Parsed::Run);
+
+        loadConfig();
+        applyRunOptions(options);
+
+        EXPECT_EQ(fullscreen, c.fullscreen);
+        EXPECT_EQ(vsyncEnabled, c.vsync);
+        EXPECT_EQ(soundMuted, c.muted);
+        EXPECT_EQ(readFile(dir / "config.json"), c.config);
+    }
+    fullscreen = false;
+    vsyncEnabled = true;
+    soundMuted = false;
+}
+
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().string()] = readFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// The real program on a 1366 x 768 screen: full screen is a window of the screen's size that
+// bypasses the window manager; a window is 1920 x 1080 and does not.
+TEST(RunOptions, FullscreenAndWindowOverrideTheConfigurationOnScreen) {
+    const struct {
+        const char* config;
+        const char* option;
+        int width, height;
+        bool overrideRedirect;
+    } cases[] = {
+        {R"({"fullscreen": false, "sound": false})", "--fullscreen", 1366, 768, true},
+        {R"({"fullscreen": true, "sound": false})", "--window", 1920, 1080, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        ScratchDir dir;
+        ShowFixture fixture;
+        fixture.withSound = false;
+        fixture.config = c.config;
+        writeShowFixture(dir.path, fixture);
+        const auto before = filesUnder(dir.path);
+        ProgramOnScreen run("1366x768x24", quote(ORBELLE_BINARY) + " " + c.option, dir.path);
+        ASSERT_NE(run.window, 0u) << readFile(run.child->capture / "err");
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(run.display, run.window, &attributes));
+        EXPECT_EQ(attributes.width, c.width);
+        EXPECT_EQ(attributes.height, c.height);
+        EXPECT_EQ(attributes.override_redirect != 0, c.overrideRedirect);
+
+        requestClose(run.display, run.window);
+        const ProcessResult result = run.child->wait(30);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(filesUnder(dir.path), before);
+    }
+}
+
+// The fixture show first bounces 15.5 s in; the run is ended half a second after it.
+TEST(RunOptions, NoSoundSilencesAShowWhoseConfigurationHasSound) {
+    XvfbServer server;
+    ScratchDir dir;
+    ScratchDir audio;
+    ShowFixture fixture;
+    fixture.config = R"({"sound": true})";
+    writeShowFixture(dir.path, fixture);
+    writeFile(audio / "alsoft.conf", waveRecorderConfig(audio / "sound.wav"));
+    ChildProcess child("env DISPLAY=" + server.display +
+                           " ALSOFT_CONF=" + quote(audio / "alsoft.conf") + " " +
+                           quote(ORBELLE_BINARY) + " --no-sound",
+                       dir.path);
+    ASSERT_TRUE(waitForText(child, "out", "bouncing!", 60)) << readFile(child.capture / "err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(runCommand("env DISPLAY=" + server.display + " xdotool keydown Escape").status, 0);
+    const ProcessResult result = child.wait(30);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(dir / "config.json"), fixture.config);
+    const std::vector<std::int16_t> samples = recordedSamples(audio / "sound.wav");
+    ASSERT_GT(samples.size(), 15 * recordingRate);
+    EXPECT_EQ(loudest(samples, 0, samples.size()), 0);
+}
+
+} // namespace
