@@ -5,7 +5,7 @@
 # make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
-# make package  writes the Debian package orbelle_<version>_<arch>.deb here (packaging/)
+# make package  writes the Debian packages orbelle and orbelle-tools for this Debian release here (packaging/)
 # make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display)
 
 # The Debian release this runs on (12 or 13), read from /etc/os-release. Package names that

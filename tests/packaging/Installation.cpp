@@ -82,6 +82,19 @@ std::string field(const std::string& deb, const std::string& name) {
     return runCommand("dpkg-deb -f " + quote(deb) + " " + name).out;
 }
 
+std::string packageVersion() {
+    std::string id, release;
+    for (const std::string& line : splitLines(readFile("/etc/os-release"))) {
+        if (line.rfind("ID=", 0) == 0) {
+            id = line.substr(3);
+        } else if (line.rfind("VERSION_ID=", 0) == 0) {
+            release = line.substr(11);
+            release.erase(std::remove(release.begin(), release.end(), '"'), release.end());
+        }
+    }
+    return id == "debian" && !release.empty() ? ORBELLE_VERSION "+deb" + release : ORBELLE_VERSION;
+}
+
 std::string shlibsDependsOf(const std::vector<std::string>& binaries) {
     // It reads a package's debian/control; an empty one will do.
     ScratchDir source;

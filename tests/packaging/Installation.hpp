@@ -29,6 +29,10 @@ const std::vector<std::string> toolPaths = {"bin/orbelle-preview", "bin/orbelle-
 // their documentation folder.
 std::set<std::string> expectedToolFiles();
 
+// The version the packages have on this machine: the project's, followed by the Debian release
+// they are made for ("1.0.0+deb13"), read from /etc/os-release.
+std::string packageVersion();
+
 // The one package of that name that make package wrote in the package folder.
 std::string packageFile(const std::string& package);
 

@@ -21,7 +21,7 @@ TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansMod
     const std::string deb = packageFile();
     const std::string arch = runCommand("dpkg --print-architecture").out;
     EXPECT_EQ(fs::path(deb).filename().string(),
-              "orbelle_" ORBELLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb");
+              "orbelle_" + packageVersion() + "_" + arch.substr(0, arch.find('\n')) + ".deb");
 
     std::set<std::string> files;
     listPackageFilesWithDebiansModes(deb, {launcherPath, programPath}, files);
@@ -31,7 +31,7 @@ TEST(Package, IsNamedForTheProjectVersionAndHoldsTheInstalledFilesWithDebiansMod
 TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
     const std::string deb = packageFile();
     EXPECT_EQ(field(deb, "Package"), "orbelle\n");
-    EXPECT_EQ(field(deb, "Version"), ORBELLE_VERSION "\n");
+    EXPECT_EQ(field(deb, "Version"), packageVersion() + "\n");
     EXPECT_EQ(field(deb, "Section"), "games\n");
     // The project itself, with an address.
     EXPECT_EQ(field(deb, "Maintainer").rfind("The Orbelle developers <", 0), 0u);
@@ -68,7 +68,7 @@ TEST(Package, ChangelogAndAppStreamReleasesNameTheProjectVersion) {
     const UnpackedPackage unpacked;
     const std::string changelog =
         runCommand("zcat " + quote(unpacked / "usr/share/doc/orbelle/changelog.gz")).out;
-    EXPECT_EQ(changelog.rfind("orbelle (" ORBELLE_VERSION ") ", 0), 0u) << changelog;
+    EXPECT_EQ(changelog.rfind("orbelle (" + packageVersion() + ") ", 0), 0u) << changelog;
     const std::string metainfo = readFile(unpacked / ("usr/" + metainfoPath));
     const std::size_t release = metainfo.find("<release ");
     ASSERT_NE(release, std::string::npos);

@@ -18,8 +18,8 @@ const std::string toolsPackage = "orbelle-tools";
 TEST(ToolsPackage, IsNamedForTheProjectVersionAndHoldsTheToolsAndTheirPages) {
     const std::string deb = packageFile(toolsPackage);
     const std::string arch = runCommand("dpkg --print-architecture").out;
-    EXPECT_EQ(fs::path(deb).filename().string(),
-              toolsPackage + "_" ORBELLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb");
+    EXPECT_EQ(fs::path(deb).filename().string(), toolsPackage + "_" + packageVersion() + "_" +
+                                                     arch.substr(0, arch.find('\n')) + ".deb");
 
     std::set<std::string> files;
     listPackageFilesWithDebiansModes(deb, {toolPaths.begin(), toolPaths.end()}, files);
@@ -32,7 +32,7 @@ TEST(ToolsPackage, IsNamedForTheProjectVersionAndHoldsTheToolsAndTheirPages) {
 TEST(ToolsPackage, DependsOnTheSameOrbelleTheFontAndTheLinkedLibrariesAndRecommendsFfmpeg) {
     const std::string deb = packageFile(toolsPackage);
     EXPECT_EQ(field(deb, "Package"), toolsPackage + "\n");
-    EXPECT_EQ(field(deb, "Version"), ORBELLE_VERSION "\n");
+    EXPECT_EQ(field(deb, "Version"), packageVersion() + "\n");
     EXPECT_EQ(field(deb, "Source"), "orbelle\n");
     EXPECT_EQ(field(deb, "Recommends"), "ffmpeg\n");
     // The same release of the show and the preview's font, then what this release's
@@ -42,7 +42,7 @@ TEST(ToolsPackage, DependsOnTheSameOrbelleTheFontAndTheLinkedLibrariesAndRecomme
     for (const std::string& tool : toolPaths) {
         tools.push_back(unpacked / ("usr/" + tool));
     }
-    EXPECT_EQ(field(deb, "Depends"), "orbelle (= " ORBELLE_VERSION "), fonts-dejavu-core, " +
+    EXPECT_EQ(field(deb, "Depends"), "orbelle (= " + packageVersion() + "), fonts-dejavu-core, " +
                                          shlibsDependsOf(tools) + "\n");
     const std::vector<std::string> description = splitLines(field(deb, "Description"));
     ASSERT_GT(description.size(), 3u);
