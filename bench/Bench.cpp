@@ -98,11 +98,11 @@ template <typename Frame> void timeFrame(Phase& phase, Frame&& frame) {
 // that are now skipped, which gives the figures from before that change in the same run.
 int measureFrames() {
     loadConfig();
+    loadAssets();
     sf::RenderTexture target;
     if (!createFrameTarget(target)) {
         return 1;
     }
-    loadAssets();
     FloorSprite floor;
     setUpFloor(floor);
 

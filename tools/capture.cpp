@@ -2,9 +2,10 @@
 // requested show times as PNG files. Run from the repository root, like the program, so that
 // config.json and assets/ are found.
 //
-//   orbelle-capture TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 out/first.png
+//   orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 first.png
 //
-// The frame saved for a time t is the first whose accumulated show time reaches t.
+// The frame saved for a time t is the first whose accumulated show time reaches t. It is
+// 1920 x 1080, or what a window of the --size given shows: the same picture, fitted to it.
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
@@ -57,20 +58,24 @@ bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    sf::Vector2u size(pictureWidth, pictureHeight);
+    if (!takeSizeOption("orbelle-capture", argc, argv, size)) {
+        return 2;
+    }
     std::vector<Shot> shots;
     if (!parseShots(argc, argv, shots)) {
-        std::cerr << "usage: orbelle-capture TIME FILE [TIME FILE ...]" << std::endl;
+        std::cerr << "usage: orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]" << std::endl;
         return 2;
     }
     // The frames are the point; sounds are only registered, with no audio device opened.
     audioOutput = AudioOutput::Offline;
     loadConfig();
+    loadAssets();
     sf::RenderTexture target;
-    if (!createFrameTarget(target)) {
+    if (!createFrameTarget(target, size)) {
         std::cerr << "orbelle-capture: unable to create the off-screen target" << std::endl;
         return 1;
     }
-    loadAssets();
 
     bool ok = true;
     std::size_t next = 0;
