@@ -2,11 +2,12 @@
 // with its sound (.mp4) or to its sound track alone (.wav). Run from the folder that holds
 // config.json and assets/, like the program.
 //
-//   orbelle-record [--from SECONDS] [--to SECONDS] FILE
+//   orbelle-record [--size WxH] [--from SECONDS] [--to SECONDS] FILE
 //
 // The sound track is worked out from the moments the sounds start: a sound started while frame n
 // is made begins at (n - 1) / 60 s, when that frame appears. --from and --to keep the frames
-// shown in [from, to) and their sound; the frames before still run, unseen. Progress goes to
+// shown in [from, to) and their sound; the frames before still run, unseen. --size draws the
+// frames as a window of that size shows them (1920 x 1080 without it). Progress goes to
 // standard error; standard output keeps the show's bounce log.
 #include "Encoder.hpp"
 #include "Progress.hpp"
@@ -30,6 +31,7 @@ enum class Format { Video, Sound };
 
 struct Request {
     std::string file;
+    sf::Vector2u size{pictureWidth, pictureHeight};
     Format format = Format::Video;
     long firstFrame = 1; // frames counted from 1
     long lastFrame = 0;  // 0: up to the show's end
@@ -125,7 +127,7 @@ bool keepFrame(long frame) {
         return true;
     }
     if (!recording.encoderStarted) {
-        if (!startEncoder(recording.encoder, partialPath)) {
+        if (!startEncoder(recording.encoder, partialPath, recording.request.size)) {
             std::cerr << "orbelle-record: unable to start ffmpeg" << std::endl;
             return false;
         }
@@ -178,9 +180,19 @@ bool finishVideo() {
 
 int main(int argc, char** argv) {
     Request& request = recording.request;
+    if (!takeSizeOption("orbelle-record", argc, argv, request.size)) {
+        return 2;
+    }
     if (!parseRequest(argc, argv, request)) {
-        std::cerr << "usage: orbelle-record [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav"
+        std::cerr << "usage: orbelle-record [--size WxH] [--from SECONDS] [--to SECONDS] "
+                     "FILE.mp4|FILE.wav"
                   << std::endl;
+        return 2;
+    }
+    // 4:2:0 pictures have a chroma sample per 2 x 2 pixels.
+    if (request.format == Format::Video && (request.size.x % 2 != 0 || request.size.y % 2 != 0)) {
+        std::cerr << "orbelle-record: a video's width and height must be even, not "
+                  << request.size.x << "x" << request.size.y << std::endl;
         return 2;
     }
     if (request.format == Format::Video && !programOnPath("ffmpeg")) {
@@ -193,11 +205,11 @@ int main(int argc, char** argv) {
     audioOutput = AudioOutput::Offline;
     soundStartHook = hearStart;
     loadConfig();
-    if (!createFrameTarget(recording.target) || !recording.unseen.create(1, 1)) {
+    loadAssets();
+    if (!createFrameTarget(recording.target, request.size) || !recording.unseen.create(1, 1)) {
         std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
         return 1;
     }
-    loadAssets();
 
     partialPath = request.file + ".part";
     std::signal(SIGINT, removePartialAndExit);
