@@ -128,11 +128,12 @@ std::vector<sf::Image> heldLogos(const std::string& size) {
     return frames;
 }
 
-// Waits until the screen's area shows one of the frames exactly.
-bool showsOneOf(ShowOnScreen& show, const sf::IntRect& area, const std::vector<sf::Image>& frames,
-                sf::Image& screen) {
+// Waits until the window, at its place on the screen, shows one of the frames exactly.
+bool showsOneOf(ShowOnScreen& show, const std::vector<sf::Image>& frames, sf::Image& screen) {
+    const sf::Vector2i size(frames[0].getSize());
     return waitFor(8, [&] {
-        screen = grabScreen(show.display, area);
+        screen =
+            grabScreen(show.display, sf::IntRect(windowPosition(show.display, show.window), size));
         return std::any_of(frames.begin(), frames.end(),
                            [&](const sf::Image& frame) { return sameColours(screen, frame); });
     });
@@ -146,14 +147,12 @@ TEST(Screens, AWindowResizedToHalfAndBackIsSmoothWhileScaledAndOneToOneAgain) {
     const std::vector<sf::Image> half = heldLogos("960x540");
     ShowOnScreen show("1920x1080x24", R"({"sound": false})", true);
     ASSERT_NE(show.window, 0u);
-    ASSERT_TRUE(waitFor(5, [&] { return windowPosition(show.display, show.window).y == 0; }));
     sf::Image screen;
-    ASSERT_TRUE(showsOneOf(show, sf::IntRect(0, 0, 1920, 1080), full, screen))
-        << "no logo shown 1:1 as captured";
+    ASSERT_TRUE(showsOneOf(show, full, screen)) << "no logo shown 1:1 as captured";
 
     XResizeWindow(show.display, show.window, 960, 540);
     XSync(show.display, False);
-    ASSERT_TRUE(showsOneOf(show, sf::IntRect(0, 0, 960, 540), half, screen))
+    ASSERT_TRUE(showsOneOf(show, half, screen))
         << "the half-size window never showed the half-size capture";
     const sf::IntRect logo =
         boxOf(screen, [](const sf::Color& c) { return c != sf::Color::Black; });
@@ -163,7 +162,7 @@ TEST(Screens, AWindowResizedToHalfAndBackIsSmoothWhileScaledAndOneToOneAgain) {
 
     XResizeWindow(show.display, show.window, 1920, 1080);
     XSync(show.display, False);
-    EXPECT_TRUE(showsOneOf(show, sf::IntRect(0, 0, 1920, 1080), full, screen))
+    EXPECT_TRUE(showsOneOf(show, full, screen))
         << "back at 1920 x 1080 the window never showed the 1:1 capture";
 }
 

@@ -52,7 +52,7 @@ int shaderMilliseconds(const sf::Color& pixel) {
 void writeShowFixture(const std::string& dir, const ShowFixture& fixture) {
     const auto makePicture = fixture.checked ? makeCheckedPng : makePng;
     const char* const logoOrigin =
-        fixture.checked ? R"(, "originX": 100.5, "originY": 50.5)" : R"(, "autocenter": true)";
+        fixture.checked ? R"(, "originX": 100.25, "originY": 50.25)" : R"(, "autocenter": true)";
     writeFile(dir + "/config.json", fixture.config);
     makePng(dir + "/assets/black.png", 1920, 1080, rgba(sf::Color::Black));
     makePicture(dir + "/assets/pk1.png", logoWidth, logoHeight, rgba(logoAColour));
