@@ -130,6 +130,7 @@ std::vector<float> resizeLines(const std::vector<float>& in, unsigned lines, uns
     return out;
 }
 
+// image resized to size by resizeLines, its rows first and then its columns, channel by channel.
 sf::Image resized(const sf::Image& image, sf::Vector2u size) {
     const sf::Vector2u from = image.getSize();
     sf::Image result;
