@@ -6,7 +6,8 @@
 # make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck  runs a short show under valgrind memcheck
 # make package  writes the Debian packages orbelle and orbelle-tools for this Debian release here (packaging/)
-# make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display)
+# make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display;
+#              SIZE=3840x2160 records it at that size)
 
 # The Debian release this runs on (12 or 13), read from /etc/os-release. Package names that
 # differ between the releases are chosen here and nowhere else.
@@ -125,10 +126,11 @@ deps-record: deps-build
 bench: deps-record
 
 # The bounce log stays out of the way; the recorder's progress is on standard error.
+RECORD := $(BUILD_DIR)/orbelle-record $(if $(SIZE),--size $(SIZE)) orbelle.mp4 >/dev/null
 record: deps-record build
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: recording the show under Xvfb."; \
-		$(XVFB) $(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+		$(XVFB) $(RECORD); \
 	else \
-		$(BUILD_DIR)/orbelle-record orbelle.mp4 >/dev/null; \
+		$(RECORD); \
 	fi

@@ -10,12 +10,13 @@
 //     against the 60 frames a second it is made for;
 //   - the preview: a jump to the bundled show's last second, and the time from saving an edit
 //     to seeing it in the real orbelle-preview's window;
-//   - the wall and CPU time orbelle-record takes for the whole show, against its length.
+//   - the wall and CPU time orbelle-record takes for the whole show, against its length, and
+//     the file it writes, at 1920 x 1080 and at 3840 x 2160.
 // Every figure is the median of several runs, each run a fresh process, with min and max; the
 // real-time section gives every run.
 //
 // Usage (needs a display of its own, e.g. under xvfb-run; reads the assets beside the sources):
-//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview] [record]
+//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview] [record] [record4k]
 //                             the table, or only the sections named; runs of each measurement
 //                             (default 3). ORBELLE_PROGRAM=path plays that build of the program
 //                             in the real-time section instead of this one's.
@@ -98,11 +99,11 @@ template <typename Frame> void timeFrame(Phase& phase, Frame&& frame) {
 // that are now skipped, which gives the figures from before that change in the same run.
 int measureFrames() {
     loadConfig();
+    loadAssets();
     sf::RenderTexture target;
     if (!createFrameTarget(target)) {
         return 1;
     }
-    loadAssets();
     FloorSprite floor;
     setUpFloor(floor);
 
@@ -608,15 +609,18 @@ long videoFrames(const std::string& path) {
     return frames;
 }
 
-// The recorder on the whole bundled show, from the command's start to its end: wall and CPU time
-// (ffmpeg's included), each against the length of the video it wrote.
-void measureRecording(int runs) {
+// The recorder on the whole bundled show at the given size (WIDTHxHEIGHT), from the command's
+// start to its end: wall and CPU time (ffmpeg's included), each against the length of the video
+// it wrote, and the file's size.
+void measureRecording(int runs, const std::string& size, double wallGoal) {
     const std::string video = "/tmp/orbelle-bench-" + std::to_string(getpid()) + ".mp4";
-    std::vector<double> wall, cpu, wallRatio, cpuRatio, length;
+    std::vector<double> wall, cpu, wallRatio, cpuRatio, length, megabytes;
     for (int run = 0; run < runs; ++run) {
-        const ChildRun child = runChild({recordPath, video}, sourceDir);
+        const ChildRun child = runChild({recordPath, "--size", size, video}, sourceDir);
         const double wallSeconds = (monotonicNs() - child.startNs) / 1e9;
         const long frames = videoFrames(video);
+        std::error_code unknown;
+        const std::uintmax_t bytes = std::filesystem::file_size(video, unknown);
         std::remove(video.c_str());
         if (child.status != 0 || frames <= 0) {
             std::fprintf(stderr, "recording run %d failed\n", run + 1);
@@ -628,15 +632,21 @@ void measureRecording(int runs) {
         cpu.push_back(child.cpuNs / 1e9);
         wallRatio.push_back(wallSeconds / seconds);
         cpuRatio.push_back(child.cpuNs / 1e9 / seconds);
+        megabytes.push_back(unknown ? 0.0 : bytes / 1e6);
     }
-    std::printf("\nRecording the whole show to MP4 (orbelle-record), median (min - max)\n");
+    std::printf("\nRecording the whole show to MP4 at %s (orbelle-record --size %s), median "
+                "(min - max)\n",
+                size.c_str(), size.c_str());
     const char* format = "%8.2f (%6.2f - %6.2f)";
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "wall time / show's length (goal: at most %.1f)", wallGoal);
     printRow("show's length, s", summarise(length), format);
     printRow("wall time, s", summarise(wall), format);
     printRow("CPU time, s (the recorder and ffmpeg, every thread)", summarise(cpu), format);
-    printRow("wall time / show's length (goal: at most 1.5)", summarise(wallRatio), format);
+    printRow(goal, summarise(wallRatio), format);
     printRow("CPU time / show's length (2 cores: at most 2 per second)", summarise(cpuRatio),
              format);
+    printRow("file size, MB", summarise(megabytes), format);
 }
 
 } // namespace
@@ -691,7 +701,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (wanted("record")) {
-        measureRecording(runs);
+        measureRecording(runs, "1920x1080", 1.5);
+        std::fflush(stdout);
+    }
+    if (wanted("record4k")) {
+        measureRecording(runs, "3840x2160", 6.0);
     }
     std::printf("\nLoad average at the end: %s\n", loadAverage().c_str());
     return 0;

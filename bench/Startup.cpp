@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     finishRendering();
     stageEnded("window");
     loadAssets();
+    fitPicture(*window, window->getSize());
     stageEnded("assets");
 
     // The first iteration of the frame loop.

@@ -77,10 +77,16 @@ const WrongLine wrongLines[] = {
     {2, "one.mp4 two.mp4", "one FILE only, not also two.mp4"},
     {2, "show.avi", "the file's name must end in .mp4 or .wav"},
     {2, "--from 5 --to 2 show.wav", "--to must come after --from"},
+    {2, "show.mp4 --size", "--size needs a size"},
+    {2, "--size 1366x768x2 show.mp4",
+     "--size takes WIDTHxHEIGHT, from 320x180 to 7680x4320, not 1366x768x2"},
+    {2, "--size 1365x768 show.mp4", "a video's width and height must be even, not 1365x768"},
     {3, "--bogus 3.0 shot.png", "unknown option '--bogus'"},
     {3, "", "no TIME and FILE given"},
     {3, "3.0 a.png 4.0", "no FILE after the time 4.0"},
     {3, "soon shot.png", "not a show time: soon"},
+    {3, "--size 100x100 3.0 shot.png",
+     "--size takes WIDTHxHEIGHT, from 320x180 to 7680x4320, not 100x100"},
 };
 
 // The usage that follows the line is the help, as --help prints it.

@@ -29,22 +29,6 @@ std::string timeOfFrame(long frame) {
     return text;
 }
 
-bool sameColours(const sf::Image& a, const sf::Image& b) {
-    if (a.getSize() != b.getSize()) {
-        return false;
-    }
-    for (unsigned y = 0; y < a.getSize().y; ++y) {
-        for (unsigned x = 0; x < a.getSize().x; ++x) {
-            const sf::Color p = a.getPixel(x, y);
-            const sf::Color q = b.getPixel(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The frame with the preview's error lines drawn over it, as the window must show them.
 sf::Image withErrorLines(const sf::Image& frame, const std::vector<std::string>& lines) {
     sf::RenderTexture target;

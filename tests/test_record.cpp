@@ -185,24 +185,6 @@ std::map<std::string, std::string> probe(const std::string& path) {
     return found;
 }
 
-// The peak signal-to-noise ratio of a against b over the red, green and blue of every pixel, in
-// dB.
-double psnr(const sf::Image& a, const sf::Image& b) {
-    double squares = 0.0;
-    for (unsigned y = 0; y < a.getSize().y; ++y) {
-        for (unsigned x = 0; x < a.getSize().x; ++x) {
-            const sf::Color p = a.getPixel(x, y);
-            const sf::Color q = b.getPixel(x, y);
-            for (const double difference :
-                 {double(p.r) - q.r, double(p.g) - q.g, double(p.b) - q.b}) {
-                squares += difference * difference;
-            }
-        }
-    }
-    const double mean = squares / (3.0 * a.getSize().x * a.getSize().y);
-    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
-}
-
 // The frames after the first: it ends "..., before never.png".
 long framesCountedByCapture(const std::string& err) {
     const std::string marker = "the show ended after frame ";

@@ -1,6 +1,7 @@
 // The real program on screens that are not 1920 x 1080: full screen at the desktop's own size,
 // a window resized by the user, and where the window is placed. Whatever the window's size, the
-// whole 1920 x 1080 picture is scaled to fit, its aspect kept, centred between black bars.
+// whole 1920 x 1080 picture is scaled to fit, its aspect kept, centred between black bars, and
+// its textures are sampled smoothly unless it is drawn 1:1.
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
@@ -11,18 +12,20 @@
 
 namespace {
 
-bool writeQuietFixture(const std::string& folder, const std::string& config) {
+bool writeQuietFixture(const std::string& folder, const std::string& config, bool checked) {
     ShowFixture fixture;
     fixture.withSound = false;
     fixture.config = config;
+    fixture.checked = checked;
     writeShowFixture(folder, fixture);
     return true;
 }
 
-// The fixture show, sound off, on a private X server with a screen of the given size.
+// The fixture show, sound off, on a private X server with a screen of the given size; its logos
+// and balls in one-pixel checks if asked.
 struct ShowOnScreen {
-    ShowOnScreen(const std::string& screen, const std::string& config)
-        : written(writeQuietFixture(folder.path, config)),
+    ShowOnScreen(const std::string& screen, const std::string& config, bool checked = false)
+        : written(writeQuietFixture(folder.path, config, checked)),
           run(screen, quote(ORBELLE_BINARY), folder.path), display(run.display),
           window(run.window) {}
     ScratchDir folder;
@@ -113,6 +116,61 @@ TEST(Screens, AResizedWindowIsLetterboxed) {
     XResizeWindow(show.display, show.window, 960, 720);
     XSync(show.display, False);
     expectLetterboxed(show, sf::Vector2i(960, 720));
+}
+
+// The capture tool's frames of the checked show at the given size: the two intro logos while
+// each is held still (4 s and 9 s).
+std::vector<sf::Image> heldLogos(const std::string& size) {
+    ScratchDir folder;
+    writeQuietFixture(folder.path, "{}", true);
+    ScratchDir shots;
+    const ProcessResult result = runCommand(
+        "cd " + quote(folder.path) + " && xvfb-run -a -s " +
+        quote("-screen 0 1920x1080x24 -noreset") + " timeout 280 " + quote(ORBELLE_CAPTURE) +
+        " --size " + size + " 4.0 " + quote(shots / "a.png") + " 9.0 " + quote(shots / "b.png"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<sf::Image> frames(2);
+    EXPECT_TRUE(frames[0].loadFromFile(shots / "a.png"));
+    EXPECT_TRUE(frames[1].loadFromFile(shots / "b.png"));
+    return frames;
+}
+
+// Waits until the window, at its place on the screen, shows one of the frames exactly.
+bool showsOneOf(ShowOnScreen& show, const std::vector<sf::Image>& frames, sf::Image& screen) {
+    const sf::Vector2i size(frames[0].getSize());
+    return waitFor(8, [&] {
+        screen =
+            grabScreen(show.display, sf::IntRect(windowPosition(show.display, show.window), size));
+        return std::any_of(frames.begin(), frames.end(),
+                           [&](const sf::Image& frame) { return sameColours(screen, frame); });
+    });
+}
+
+// Resized to half its size, the window shows the capture tool's frame at that size, whose checks
+// are sampled smoothly into blends of their colour and black; resized back, exactly the 1:1
+// frame, whose logo lies between whole pixels and so would show smooth sampling left on.
+TEST(Screens, AWindowResizedToHalfAndBackIsSmoothWhileScaledAndOneToOneAgain) {
+    const std::vector<sf::Image> full = heldLogos("1920x1080");
+    const std::vector<sf::Image> half = heldLogos("960x540");
+    ShowOnScreen show("1920x1080x24", R"({"sound": false})", true);
+    ASSERT_NE(show.window, 0u);
+    sf::Image screen;
+    ASSERT_TRUE(showsOneOf(show, full, screen)) << "no logo shown 1:1 as captured";
+
+    XResizeWindow(show.display, show.window, 960, 540);
+    XSync(show.display, False);
+    ASSERT_TRUE(showsOneOf(show, half, screen))
+        << "the half-size window never showed the half-size capture";
+    const sf::IntRect logo =
+        boxOf(screen, [](const sf::Color& c) { return c != sf::Color::Black; });
+    EXPECT_NEAR(logo.width, 100, 2) << "no logo";
+    EXPECT_EQ(boxOf(screen, [](const sf::Color& c) { return c.r == 255 || c.g == 255; }).width, 0)
+        << "checks sampled nearest";
+
+    XResizeWindow(show.display, show.window, 1920, 1080);
+    XSync(show.display, False);
+    EXPECT_TRUE(showsOneOf(show, full, screen))
+        << "back at 1920 x 1080 the window never showed the 1:1 capture";
 }
 
 TEST(Screens, TheWindowIsCentredOnTheScreenAndNeverPastItsCorner) {

@@ -2,9 +2,10 @@
 // requested show times as PNG files. Run from the repository root, like the program, so that
 // config.json and assets/ are found.
 //
-//   orbelle-capture TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 out/first.png
+//   orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 first.png
 //
-// The frame saved for a time t is the first whose accumulated show time reaches t.
+// The frame saved for a time t is the first whose accumulated show time reaches t. It is
+// 1920 x 1080, or what a window of the --size given shows: the same picture, fitted to it.
 #include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Config.hpp"
@@ -21,28 +22,37 @@ namespace {
 
 const ProgramHelp help = {
     "orbelle-capture",
-    "usage: orbelle-capture TIME FILE [TIME FILE ...]\n"
+    "usage: orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]\n"
     "Runs the show in the current folder (config.json and assets/) off-screen at exactly 60\n"
-    "frames a second and saves the frame shown at each TIME, in seconds, as a 1920 x 1080 PNG\n"
-    "FILE. Needs a display for its GL context (xvfb-run -a works).\n"
+    "frames a second and saves the frame shown at each TIME, in seconds, as a PNG FILE: the\n"
+    "1920 x 1080 picture, or what a screen of the --size given shows. Needs a display for its\n"
+    "GL context (xvfb-run -a works).\n"
     "\n"
     "Options:\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"};
+    "  --size WxH  the frame as a window or screen of that size shows it, the picture scaled\n"
+    "              to fit between black bars; 320x180 to 7680x4320\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"};
 
 struct Shot {
     long frame; // 1-based number of the frame to save
     std::string path;
 };
 
-Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots) {
+Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u& size) {
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.rfind("--", 0) == 0) {
+        if (argument == "--size") {
+            const Parsed parsed = readSizeOption(help, argc, argv, i, size);
+            if (parsed != Parsed::Run) {
+                return parsed;
+            }
+        } else if (argument.rfind("--", 0) == 0) {
             return otherOption(help, argument);
+        } else {
+            operands.push_back(argument);
         }
-        operands.push_back(argument);
     }
     if (operands.empty()) {
         return usageError(help, "no TIME and FILE given");
@@ -78,8 +88,9 @@ bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    sf::Vector2u size(pictureWidth, pictureHeight);
     std::vector<Shot> shots;
-    const Parsed parsed = parseShots(argc, argv, shots);
+    const Parsed parsed = parseShots(argc, argv, shots, size);
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
@@ -87,12 +98,12 @@ int main(int argc, char** argv) {
     // The frames are the point; sounds are only registered, with no audio device opened.
     audioOutput = AudioOutput::Offline;
     loadConfig();
+    loadAssets();
     sf::RenderTexture target;
-    if (!createFrameTarget(target)) {
+    if (!createFrameTarget(target, size)) {
         std::cerr << "orbelle-capture: unable to create the off-screen target" << std::endl;
         return 1;
     }
-    loadAssets();
 
     bool ok = true;
     std::size_t next = 0;

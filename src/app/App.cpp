@@ -59,11 +59,21 @@ sf::View letterboxView(sf::Vector2u windowSize) {
     return view;
 }
 
+bool showsPictureOneToOne(sf::Vector2u size) {
+    return size.x >= pictureWidth && size.y >= pictureHeight &&
+           (size.x == pictureWidth || size.y == pictureHeight);
+}
+
+void fitPicture(sf::RenderTarget& target, sf::Vector2u size) {
+    target.setView(letterboxView(size));
+    TextureManager::setSmooth(!showsPictureOneToOne(size));
+}
+
 void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event) {
     if (event.type == sf::Event::Closed) {
         running = false;
     } else if (event.type == sf::Event::Resized) {
-        target.setView(letterboxView(sf::Vector2u(event.size.width, event.size.height)));
+        fitPicture(target, sf::Vector2u(event.size.width, event.size.height));
     }
 }
 
@@ -123,6 +133,8 @@ int runProgram(int argc, char** argv) {
     applyRunOptions(options);
     openWindow();
     loadAssets();
+    // The textures just loaded are sampled to suit the window's size.
+    fitPicture(*window, window->getSize());
 
     sf::Clock frameClock;
     sf::Clock pacingClock;

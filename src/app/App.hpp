@@ -38,8 +38,18 @@ void closeWindow();
 // aspect kept, centred between black bars.
 sf::View letterboxView(sf::Vector2u windowSize);
 
+// Whether a target of the given size shows the picture pixel for pixel: the scale that fits it
+// is exactly 1, as in a window 1920 pixels wide or 1080 high and no smaller.
+bool showsPictureOneToOne(sf::Vector2u size);
+
+// Fits the picture to a target of the given size, the window or an off-screen frame alike:
+// letterboxed by the target's view, and the textures sampled smoothly whenever the picture is
+// scaled. Drawn 1:1 they are sampled nearest, which keeps those frames exactly as they have
+// always been. Textures loaded afterwards keep nearest sampling until the next fit.
+void fitPicture(sf::RenderTarget& target, sf::Vector2u size);
+
 // What the show does with a window event: a close request clears running, a new size
-// letterboxes the picture again. Other events are left to the caller.
+// fits the picture to it again. Other events are left to the caller.
 void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event);
 
 // Loads the three manifests, the background shader and the fade overlay sprite. Needs no

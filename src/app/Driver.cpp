@@ -11,11 +11,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 bool parseShowTime(const char* text, double& seconds) {
     char* end = nullptr;
     seconds = std::strtod(text, &end);
     return end != text && *end == '\0' && seconds >= 0.0 && seconds <= 36000.0;
+}
+
+namespace {
+
+// Reads the whole number at text, moving text past its digits; false without a digit. Six digits
+// at most: more is no size, and the number cannot overflow.
+bool readDimension(const char*& text, unsigned& value) {
+    const char* const start = text;
+    value = 0;
+    while (*text >= '0' && *text <= '9' && text - start < 6) {
+        value = value * 10 + static_cast<unsigned>(*text - '0');
+        ++text;
+    }
+    return text != start;
+}
+
+} // namespace
+
+bool parseFrameSize(const char* text, sf::Vector2u& size) {
+    sf::Vector2u read;
+    if (!readDimension(text, read.x) || *text != 'x' || !readDimension(++text, read.y) ||
+        *text != '\0' || read.x < smallestFrame.x || read.y < smallestFrame.y ||
+        read.x > largestFrame.x || read.y > largestFrame.y) {
+        return false;
+    }
+    size = read;
+    return true;
+}
+
+Parsed readSizeOption(const ProgramHelp& help, int argc, char** argv, int& i, sf::Vector2u& size) {
+    if (i + 1 == argc) {
+        return usageError(help, "--size needs a size");
+    }
+    if (!parseFrameSize(argv[++i], size)) {
+        return usageError(help, std::string("--size takes ") + frameSizeForm + ", not " + argv[i]);
+    }
+    return Parsed::Run;
 }
 
 long framesToReach(double seconds) {
@@ -26,8 +64,12 @@ long frameShowing(double seconds) {
     return std::max(1L, framesToReach(seconds));
 }
 
-bool createFrameTarget(sf::RenderTexture& target) {
-    return target.create(pictureWidth, pictureHeight);
+bool createFrameTarget(sf::RenderTexture& target, sf::Vector2u size) {
+    if (!target.create(size.x, size.y)) {
+        return false;
+    }
+    fitPicture(target, size);
+    return true;
 }
 
 bool stepFrame(sf::RenderTexture& target, float dt) {
@@ -54,13 +96,19 @@ sf::Image frameImage(const sf::RenderTexture& target) {
     return image;
 }
 
+std::size_t frameBytes(sf::Vector2u size) {
+    return std::size_t{size.x} * size.y * 4;
+}
+
 void readFrame(sf::RenderTexture& target, std::uint8_t* pixels) {
     // Binds the target's frame buffer for reading; the read waits for the frame's drawing.
     if (!target.setActive(true)) {
         return;
     }
+    const sf::Vector2u size = target.getSize();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), GL_BGRA,
+                 GL_UNSIGNED_BYTE, pixels);
 }
 
 void resetShow() {

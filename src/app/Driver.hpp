@@ -1,10 +1,12 @@
 // The fixed-step driver: runs the show's frame work at a fixed time step into an off-screen
-// 1920 x 1080 target, for tests, the capture tool, the recorder, the preview and the benchmark.
+// target, 1920 x 1080 or the size of a window it stands for, for tests, the capture tool, the
+// recorder, the preview and the benchmark.
 // Start-up (loadConfig, loadAssets) is the caller's; the frames are renderFrame's, exactly as the
 // real loop runs them.
 #pragma once
 
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <cstdint>
@@ -15,6 +17,19 @@ const float fixedStep = 1.0f / 60.0f;
 // Reads a show time given on a command line: seconds, from 0 to 10 hours.
 bool parseShowTime(const char* text, double& seconds);
 
+// The frame sizes the tools draw at, and how one is written on their command lines.
+const sf::Vector2u smallestFrame(320, 180);
+const sf::Vector2u largestFrame(7680, 4320);
+const char* const frameSizeForm = "WIDTHxHEIGHT, from 320x180 to 7680x4320";
+
+// Reads a frame size given on a command line, e.g. 3840x2160: two whole numbers of pixels
+// joined by an x, each between smallestFrame's and largestFrame's.
+bool parseFrameSize(const char* text, sf::Vector2u& size);
+
+// Reads the value of a tool's "--size" option, the argument after argv[i], and moves i onto it.
+// A missing value or one that is not a frame size is a usage error.
+Parsed readSizeOption(const ProgramHelp& help, int argc, char** argv, int& i, sf::Vector2u& size);
+
 // How many frames of fixedStep it takes for the show time to reach seconds: 60 * seconds rounded
 // up, where a time a hair above a whole frame (3.0 written in decimal) counts as that frame.
 long framesToReach(double seconds);
@@ -23,8 +38,12 @@ long framesToReach(double seconds);
 // time reaches it. The frame orbelle-capture saves for that time.
 long frameShowing(double seconds);
 
-// Creates target at the window's size, 1920 x 1080. Needs a display for its GL context.
-bool createFrameTarget(sf::RenderTexture& target);
+// Creates target at the given size, by default the picture's own, and fits the picture to it
+// as a window of that size does (fitPicture), so the frames are the ones that window shows.
+// Call it once the assets are loaded, so their textures are sampled to suit. Needs a display for
+// its GL context.
+bool createFrameTarget(sf::RenderTexture& target,
+                       sf::Vector2u size = sf::Vector2u(pictureWidth, pictureHeight));
 
 // Runs one frame with dt into target and resolves it for reading back. Returns whether the show
 // goes on, false once the frame after Quit has run.
@@ -33,8 +52,8 @@ bool stepFrame(sf::RenderTexture& target, float dt);
 // The last frame as the window shows it: the target's colours with every pixel opaque.
 sf::Image frameImage(const sf::RenderTexture& target);
 
-// Bytes of one frame as readFrame writes it: 4 per pixel.
-const std::size_t frameBytes = std::size_t{pictureWidth} * pictureHeight * 4;
+// Bytes of one frame of the given size as readFrame writes it: 4 per pixel.
+std::size_t frameBytes(sf::Vector2u size);
 
 // Copies the last frame straight from the renderer into pixels (frameBytes long) in the
 // renderer's own layout, which costs no conversion: B, G, R, A bytes per pixel, the bottom row

@@ -50,3 +50,9 @@ sf::Texture* TextureManager::get(std::string key) {
     }
     return found->second;
 }
+
+void TextureManager::setSmooth(bool smooth) {
+    for (const auto& [key, texture] : textures) {
+        texture->setSmooth(smooth);
+    }
+}

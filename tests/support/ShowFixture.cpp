@@ -50,10 +50,13 @@ int shaderMilliseconds(const sf::Color& pixel) {
 }
 
 void writeShowFixture(const std::string& dir, const ShowFixture& fixture) {
+    const auto makePicture = fixture.checked ? makeCheckedPng : makePng;
+    const char* const logoOrigin =
+        fixture.checked ? R"(, "originX": 100.25, "originY": 50.25)" : R"(, "autocenter": true)";
     writeFile(dir + "/config.json", fixture.config);
     makePng(dir + "/assets/black.png", 1920, 1080, rgba(sf::Color::Black));
-    makePng(dir + "/assets/pk1.png", logoWidth, logoHeight, rgba(logoAColour));
-    makePng(dir + "/assets/pk2.png", logoWidth, logoHeight, rgba(logoBColour));
+    makePicture(dir + "/assets/pk1.png", logoWidth, logoHeight, rgba(logoAColour));
+    makePicture(dir + "/assets/pk2.png", logoWidth, logoHeight, rgba(logoBColour));
     std::ostringstream textures;
     std::ostringstream sprites;
     textures << R"({"textures": {"black": {"file": "assets/black.png"},)"
@@ -63,14 +66,14 @@ void writeShowFixture(const std::string& dir, const ShowFixture& fixture) {
     for (const std::string key : {"black", "pk1", "pk2"}) {
         if (!leftOut(fixture, key)) {
             sprites << separator << '"' << key << R"(": {"texture": ")" << key << '"'
-                    << (key == "black" ? "" : R"(, "autocenter": true)") << "}";
+                    << (key == "black" ? "" : logoOrigin) << "}";
             separator = ", ";
         }
     }
     for (std::size_t i = 0; i < ballKeys.size(); ++i) {
         const std::string& key = ballKeys[i];
-        makePng(dir + "/assets/" + key + ".png", fixture.ballWidth, fixture.ballHeight,
-                rgba(ballColour(i)));
+        makePicture(dir + "/assets/" + key + ".png", fixture.ballWidth, fixture.ballHeight,
+                    rgba(ballColour(i)));
         textures << ", \"" << key << R"(": {"file": "assets/)" << key << R"(.png"})";
         if (!leftOut(fixture, key)) {
             sprites << separator << '"' << key << R"(": {"texture": ")" << key << R"("})";

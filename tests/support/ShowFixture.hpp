@@ -22,6 +22,10 @@ struct ShowFixture {
     unsigned bounceChannels = 2;
     std::string config = "{}";
     std::vector<std::string> leftOut; // sprite keys not written to the sprite manifest
+    // Logos and balls in one-pixel checks of their colour and black, the logos' origin a quarter
+    // of a pixel off their centre, so that they lie between whole pixels (but not halfway, where
+    // nearest sampling is a tie): how textures are sampled then shows in every frame.
+    bool checked = false;
 };
 
 // Colours of the pictures: each ball has its own, all without blue, so the background (whose

@@ -157,16 +157,67 @@ bool blackOutside(const sf::Image& image, const sf::IntRect& inner) {
     return true;
 }
 
-void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba) {
+namespace {
+
+void savePng(const std::string& path, const sf::Image& image) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         fs::create_directories(parent);
     }
-    sf::Image image;
-    image.create(width, height, sf::Color(rgba));
     if (!image.saveToFile(path)) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+} // namespace
+
+void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba) {
+    sf::Image image;
+    image.create(width, height, sf::Color(rgba));
+    savePng(path, image);
+}
+
+void makeCheckedPng(const std::string& path, unsigned width, unsigned height, unsigned rgba) {
+    sf::Image image;
+    image.create(width, height, sf::Color(rgba));
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = y % 2; x < width; x += 2) {
+            image.setPixel(x, y, sf::Color::Black);
+        }
+    }
+    savePng(path, image);
+}
+
+double psnr(const sf::Image& a, const sf::Image& b) {
+    double squares = 0.0;
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            const sf::Color p = a.getPixel(x, y);
+            const sf::Color q = b.getPixel(x, y);
+            for (const double difference :
+                 {double(p.r) - q.r, double(p.g) - q.g, double(p.b) - q.b}) {
+                squares += difference * difference;
+            }
+        }
+    }
+    const double mean = squares / (3.0 * a.getSize().x * a.getSize().y);
+    return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+bool sameColours(const sf::Image& a, const sf::Image& b) {
+    if (a.getSize() != b.getSize()) {
+        return false;
+    }
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            const sf::Color p = a.getPixel(x, y);
+            const sf::Color q = b.getPixel(x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void makeWav(const std::string& path, float seconds, float frequency) {

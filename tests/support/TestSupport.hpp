@@ -53,8 +53,17 @@ sf::IntRect boxOf(const sf::Image& image, const std::function<bool(const sf::Col
 // True when every pixel outside inner is opaque black.
 bool blackOutside(const sf::Image& image, const sf::IntRect& inner);
 
+// The peak signal-to-noise ratio of a against b, images of one size, over the red, green and
+// blue of every pixel, in dB (99 when they are the same).
+double psnr(const sf::Image& a, const sf::Image& b);
+// Whether a and b have one size and the same red, green and blue at every pixel; alpha is not
+// looked at, as a window ignores it.
+bool sameColours(const sf::Image& a, const sf::Image& b);
+
 // Writes an opaque PNG of the given size and colour, creating missing folders.
 void makePng(const std::string& path, unsigned width, unsigned height, unsigned rgba = 0xffffffff);
+// The same, in one-pixel checks of that colour and black: detail that any scaling changes.
+void makeCheckedPng(const std::string& path, unsigned width, unsigned height, unsigned rgba);
 // Writes a 44.1 kHz mono WAV holding a sine tone of the given length.
 void makeWav(const std::string& path, float seconds, float frequency = 440.0f);
 // Writes a 16-bit PCM WAV of the given interleaved samples.

@@ -249,8 +249,10 @@ int main(int argc, char** argv) {
                 open = false;
             } else if (event.type == sf::Event::KeyPressed) {
                 open = handleKey(event.key.code, replay, state);
-            } else {
-                handleWindowEvent(*window, event);
+            } else if (event.type == sf::Event::Resized) {
+                // Only the finished 1:1 frame is scaled to the window, so the show's textures
+                // keep the sampling of a 1920 x 1080 picture, as orbelle-capture draws it.
+                window->setView(letterboxView(sf::Vector2u(event.size.width, event.size.height)));
             }
         }
         drawWindow(replay, hasFont ? &font : nullptr, lines, state, rate);

@@ -3,7 +3,6 @@
 
 #include "Picture.hpp"
 #include "SoundTrack.hpp"
-#include "app/App.hpp"
 #include "app/Driver.hpp"
 
 #include <cerrno>
@@ -16,9 +15,15 @@
 
 extern char** environ;
 
-const char* const x264Preset = "superfast";
-const char* const x264Crf = "18";
 const char* const x264Options = "aq-mode=0";
+
+X264Settings x264Settings(sf::Vector2u size) {
+    // Larger frames need a finer quantiser to keep the dither of the gradients: at 3840 x 2160,
+    // CRF 16 and 18 block and band them where CRF 14 does not.
+    const bool largerThanPicture =
+        std::size_t{size.x} * size.y > std::size_t{pictureWidth} * pictureHeight;
+    return X264Settings{"superfast", largerThanPicture ? "14" : "18"};
+}
 
 namespace {
 
@@ -33,8 +38,11 @@ const char* const trackLayout = "stereo";
 // The whole command: pictures as raw 4:2:0 on standard input, tagged as what they are (BT.709,
 // limited range, chroma at the centre of its pixels); the track as raw 16-bit stereo on file
 // descriptor 3.
-std::vector<std::string> ffmpegArguments(const std::string& path) {
-    const std::string size = std::to_string(pictureWidth) + "x" + std::to_string(pictureHeight);
+std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u frame) {
+    const std::string size = std::to_string(frame.x) + "x" + std::to_string(frame.y);
+    const X264Settings x264 = x264Settings(frame);
+    const char* const x264Preset = x264.preset;
+    const char* const x264Crf = x264.crf;
     return {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-f",
             "rawvideo", "-pixel_format", "yuv420p", "-video_size", size, "-framerate", "60", "-i",
             "pipe:0",
@@ -81,7 +89,7 @@ void writeFrames(Encoder* encoder) {
             frame = encoder->queued.front();
             encoder->queued.pop_front();
         }
-        convertPicture(frame->pixels.data(), encoder->picture.data());
+        convertPicture(frame->pixels.data(), encoder->picture.data(), encoder->size);
         const bool ok =
             !encoderFailed(*encoder) &&
             writeAll(encoder->soundPipe, frame->sound.data(),
@@ -143,7 +151,7 @@ bool programOnPath(const std::string& name) {
     return false;
 }
 
-bool startEncoder(Encoder& encoder, const std::string& path) {
+bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size) {
     int video[2];
     int sound[2];
     if (!openPipe(video) || !openPipe(sound)) {
@@ -156,7 +164,7 @@ bool startEncoder(Encoder& encoder, const std::string& path) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, video[0], 0);
     posix_spawn_file_actions_adddup2(&actions, sound[0], 3);
-    const std::vector<std::string> arguments = ffmpegArguments(path);
+    const std::vector<std::string> arguments = ffmpegArguments(path, size);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -176,10 +184,11 @@ bool startEncoder(Encoder& encoder, const std::string& path) {
         return false;
     }
 
-    encoder.picture.resize(pictureBytes());
+    encoder.size = size;
+    encoder.picture.resize(pictureBytes(size));
     encoder.frames.resize(framesInFlight);
     for (EncoderFrame& frame : encoder.frames) {
-        frame.pixels.resize(frameBytes);
+        frame.pixels.resize(frameBytes(size));
         frame.sound.resize(samplesPerFrame * trackChannels);
         encoder.idle.push_back(&frame);
     }

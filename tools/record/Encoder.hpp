@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SFML/Config.hpp>
+#include <SFML/System/Vector2.hpp>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,13 +14,18 @@
 #include <thread>
 #include <vector>
 
-// The x264 settings of every video: the fastest preset whose picture holds the show's dark
-// gradients without banding or blocking at this quality (docs/PERFORMANCE.md). Adaptive
-// quantisation is off: it spends most of its bits on the dither of flat areas, which the
-// gradients do not need, and on a flat colour that changes every frame it doubled the
-// encoder's time.
-extern const char* const x264Preset;
-extern const char* const x264Crf;
+// The x264 settings of a video of the given size: the fastest preset whose picture holds the
+// show's dark gradients without banding or blocking, at the quality that keeps them at that
+// size (README, docs/PERFORMANCE.md).
+struct X264Settings {
+    const char* preset;
+    const char* crf;
+};
+X264Settings x264Settings(sf::Vector2u size);
+
+// Adaptive quantisation is off in every video: it spends most of its bits on the dither of flat
+// areas, which the gradients do not need, and on a flat colour that changes every frame it
+// doubled the encoder's time.
 extern const char* const x264Options;
 
 // One frame on its way to the encoder: its pixels as readFrame gives them and its stretch of
@@ -30,6 +36,7 @@ struct EncoderFrame {
 };
 
 struct Encoder {
+    sf::Vector2u size; // of every frame
     pid_t pid = -1;
     int videoPipe = -1;
     int soundPipe = -1;
@@ -47,8 +54,9 @@ struct Encoder {
 // Whether a program of that name is on PATH.
 bool programOnPath(const std::string& name);
 
-// Starts ffmpeg writing an MP4 file at path and the writer thread; false when it does not start.
-bool startEncoder(Encoder& encoder, const std::string& path);
+// Starts ffmpeg writing an MP4 file of frames of the given size (width and height even) at path,
+// and the writer thread; false when it does not start.
+bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size);
 
 // A frame to fill, waited for while every one is still queued for the encoder.
 EncoderFrame& frameToFill(Encoder& encoder);

@@ -1,12 +1,7 @@
 // Colour conversion in fixed point, 16 fractional bits, two rows at a time.
 #include "Picture.hpp"
 
-#include "app/App.hpp"
-
 namespace {
-
-const int width = static_cast<int>(pictureWidth);
-const int height = static_cast<int>(pictureHeight);
 
 // The 8 x 8 Bayer matrix: 64 thresholds spread evenly over each block.
 const int bayer[8][8] = {
@@ -44,7 +39,7 @@ void ditherRow(int row, int offset[8]) {
     }
 }
 
-void convertLumaRow(const std::uint8_t* in, std::uint8_t* out, int row) {
+void convertLumaRow(const std::uint8_t* in, std::uint8_t* out, int width, int row) {
     int offset[8];
     ditherRow(row, offset);
     for (int x = 0; x < width; ++x) {
@@ -55,7 +50,7 @@ void convertLumaRow(const std::uint8_t* in, std::uint8_t* out, int row) {
 }
 
 void convertChromaRow(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* cb,
-                      std::uint8_t* cr, int row) {
+                      std::uint8_t* cr, int width, int row) {
     int offset[8];
     ditherRow(row, offset);
     for (int x = 0; x < width / 2; ++x) {
@@ -74,11 +69,13 @@ void convertChromaRow(const std::uint8_t* top, const std::uint8_t* bottom, std::
 
 } // namespace
 
-std::size_t pictureBytes() {
-    return static_cast<std::size_t>(width) * height * 3 / 2;
+std::size_t pictureBytes(sf::Vector2u size) {
+    return std::size_t{size.x} * size.y * 3 / 2;
 }
 
-void convertPicture(const std::uint8_t* frame, std::uint8_t* picture) {
+void convertPicture(const std::uint8_t* frame, std::uint8_t* picture, sf::Vector2u size) {
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
     std::uint8_t* luma = picture;
     std::uint8_t* cb = luma + static_cast<std::size_t>(width) * height;
     std::uint8_t* cr = cb + static_cast<std::size_t>(width / 2) * (height / 2);
@@ -87,9 +84,9 @@ void convertPicture(const std::uint8_t* frame, std::uint8_t* picture) {
         // The frame's rows run bottom to top.
         const std::uint8_t* top = frame + static_cast<std::size_t>(height - 1 - y) * stride;
         const std::uint8_t* bottom = top - stride;
-        convertLumaRow(top, luma + static_cast<std::size_t>(y) * width, y);
-        convertLumaRow(bottom, luma + static_cast<std::size_t>(y + 1) * width, y + 1);
+        convertLumaRow(top, luma + static_cast<std::size_t>(y) * width, width, y);
+        convertLumaRow(bottom, luma + static_cast<std::size_t>(y + 1) * width, width, y + 1);
         const std::size_t chromaRow = static_cast<std::size_t>(y / 2) * (width / 2);
-        convertChromaRow(top, bottom, cb + chromaRow, cr + chromaRow, y / 2);
+        convertChromaRow(top, bottom, cb + chromaRow, cr + chromaRow, width, y / 2);
     }
 }

@@ -2,11 +2,12 @@
 // with its sound (.mp4) or to its sound track alone (.wav). Run from the folder that holds
 // config.json and assets/, like the program.
 //
-//   orbelle-record [--from SECONDS] [--to SECONDS] FILE
+//   orbelle-record [--size WxH] [--from SECONDS] [--to SECONDS] FILE
 //
 // The sound track is worked out from the moments the sounds start: a sound started while frame n
 // is made begins at (n - 1) / 60 s, when that frame appears. --from and --to keep the frames
-// shown in [from, to) and their sound; the frames before still run, unseen. Progress goes to
+// shown in [from, to) and their sound; the frames before still run, unseen. --size draws the
+// frames as a window of that size shows them (1920 x 1080 without it). Progress goes to
 // standard error; standard output keeps the show's bounce log.
 #include "Encoder.hpp"
 #include "Progress.hpp"
@@ -29,13 +30,15 @@ namespace {
 
 const ProgramHelp help = {
     "orbelle-record",
-    "usage: orbelle-record [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav\n"
+    "usage: orbelle-record [--size WxH] [--from SECONDS] [--to SECONDS] FILE.mp4|FILE.wav\n"
     "Records the show in the current folder (config.json and assets/), stepped off-screen at\n"
-    "exactly 60 frames a second: FILE.mp4 is an H.264 video at 1920 x 1080 with AAC sound\n"
-    "(needs ffmpeg), FILE.wav the sound track alone, 16-bit 48 kHz stereo. Needs a display for\n"
-    "its GL context (xvfb-run -a works).\n"
+    "exactly 60 frames a second: FILE.mp4 is an H.264 video at 1920 x 1080 (or the --size\n"
+    "given) with AAC sound (needs ffmpeg), FILE.wav the sound track alone, 16-bit 48 kHz\n"
+    "stereo. Needs a display for its GL context (xvfb-run -a works).\n"
     "\n"
     "Options:\n"
+    "  --size WxH      the picture as a screen of that size shows it, scaled to fit between\n"
+    "                  black bars; 320x180 to 7680x4320, even for a video (3840x2160: 4K)\n"
     "  --from SECONDS  keep the frames shown from this show time on (default 0)\n"
     "  --to SECONDS    keep the frames shown before this show time (default: the show's end)\n"
     "  --help          print this help and exit\n"
@@ -45,6 +48,7 @@ enum class Format { Video, Sound };
 
 struct Request {
     std::string file;
+    sf::Vector2u size{pictureWidth, pictureHeight};
     Format format = Format::Video;
     long firstFrame = 1; // frames counted from 1
     long lastFrame = 0;  // 0: up to the show's end
@@ -71,7 +75,12 @@ Parsed parseRequest(int argc, char** argv, Request& request) {
     double to = -1.0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--from" || argument == "--to") {
+        if (argument == "--size") {
+            const Parsed parsed = readSizeOption(help, argc, argv, i, request.size);
+            if (parsed != Parsed::Run) {
+                return parsed;
+            }
+        } else if (argument == "--from" || argument == "--to") {
             double seconds = 0.0;
             if (i + 1 == argc) {
                 return usageError(help, argument + " needs a show time");
@@ -97,6 +106,12 @@ Parsed parseRequest(int argc, char** argv, Request& request) {
         request.format = Format::Sound;
     } else {
         return usageError(help, "the file's name must end in .mp4 or .wav");
+    }
+    // 4:2:0 pictures have a chroma sample per 2 x 2 pixels.
+    if (request.format == Format::Video && (request.size.x % 2 != 0 || request.size.y % 2 != 0)) {
+        return usageError(help, "a video's width and height must be even, not " +
+                                    std::to_string(request.size.x) + "x" +
+                                    std::to_string(request.size.y));
     }
     // Frame n appears at (n - 1) / 60 s.
     request.firstFrame = framesToReach(from) + 1;
@@ -146,7 +161,7 @@ bool keepFrame(long frame) {
         return true;
     }
     if (!recording.encoderStarted) {
-        if (!startEncoder(recording.encoder, partialPath)) {
+        if (!startEncoder(recording.encoder, partialPath, recording.request.size)) {
             std::cerr << "orbelle-record: unable to start ffmpeg" << std::endl;
             return false;
         }
@@ -215,15 +230,15 @@ int main(int argc, char** argv) {
     audioOutput = AudioOutput::Offline;
     soundStartHook = hearStart;
     loadConfig();
+    loadAssets();
     sf::RenderTexture target;
     sf::RenderTexture unseen;
-    if (!createFrameTarget(target) || !unseen.create(1, 1)) {
+    if (!createFrameTarget(target, request.size) || !unseen.create(1, 1)) {
         std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
         return 1;
     }
     recording.target = &target;
     recording.unseen = &unseen;
-    loadAssets();
 
     partialPath = request.file + ".part";
     std::signal(SIGINT, removePartialAndExit);
