@@ -46,14 +46,15 @@ std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u f
     return {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-f",
             "rawvideo", "-pixel_format", "yuv420p", "-video_size", size, "-framerate", "60", "-i",
             "pipe:0",
-            // Only one packet of the track is looked at before encoding starts: more would
-            // wait for frames the writer cannot send before ffmpeg takes the one it is on.
-            "-probesize", "32", "-analyzeduration", "0", "-f", "s16le", "-sample_rate",
-            std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3", "-c:v", "libx264",
-            "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options, "-color_primaries",
-            "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv",
-            "-chroma_sample_location", "center", "-c:a", "aac", "-b:a", "192k", "-movflags",
-            "+faststart", "-f", "mp4", "-y", path};
+            // The track is not read ahead before encoding starts: its format is all given, and
+            // FFmpeg 7 reads a tenth of a second of it at a time, more than the frames the writer
+            // can send before ffmpeg takes the picture it is on.
+            "-nofind_stream_info", "-probesize", "32", "-analyzeduration", "0", "-f", "s16le",
+            "-sample_rate", std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3",
+            "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options,
+            "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
+            "-color_range", "tv", "-chroma_sample_location", "center", "-c:a", "aac", "-b:a",
+            "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
@@ -159,6 +160,11 @@ bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size) 
     }
     // A larger pipe takes a frame in fewer turns between the two processes.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
+    // The track's pipe holds five seconds of it. FFmpeg 7 stops reading an input that runs more
+    // than a tenth of a second ahead of the other, and the sound does while x264 holds pictures
+    // back, one more for each thread it runs (threads come with the machine's cores): the writer
+    // must never wait on the sound while ffmpeg waits for pictures.
+    fcntl(sound[1], F_SETPIPE_SZ, 1 << 20);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
