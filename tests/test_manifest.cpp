@@ -8,22 +8,8 @@
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
-
-// The description the JSON library gives for the first error in parsing text, which the loader
-// must print unchanged.
-std::string parseErrorOf(const std::string& text) {
-    std::istringstream stream(text);
-    nlohmann::json document;
-    try {
-        stream >> document;
-    } catch (const nlohmann::detail::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 using Lines = std::vector<std::string>;
 
@@ -166,7 +152,7 @@ TEST_P(ManifestWalkTest, WritesItsLinesInOrderAndRegistersWhatItWalked) {
     std::vector<std::string> expected = c.lines;
     for (std::string& line : expected) {
         if (line == libraryDescription) {
-            line = parseErrorOf(c.manifest);
+            line = jsonParseMessage(c.manifest);
         }
     }
 
@@ -257,7 +243,7 @@ TEST(ManifestLinesTest, EachRegistryWritesTheWalkLinesUnderItsOwnName) {
         writeFile("walk/comment.json", std::string("// ") + r.root);
         lines = programLines(stderrLinesOf([&] { result = r.loadFromFile("walk/comment.json"); }));
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[1], parseErrorOf(std::string("// ") + r.root));
+        EXPECT_EQ(lines[1], jsonParseMessage(std::string("// ") + r.root));
         lines.erase(lines.begin() + 1);
         EXPECT_EQ(lines, r.missingRoot);
         EXPECT_FALSE(result);
