@@ -43,18 +43,19 @@ std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u f
     const X264Settings x264 = x264Settings(frame);
     const char* const x264Preset = x264.preset;
     const char* const x264Crf = x264.crf;
-    return {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-f",
-            "rawvideo", "-pixel_format", "yuv420p", "-video_size", size, "-framerate", "60", "-i",
-            "pipe:0",
+    return {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
+            // The pictures are tagged as they come in: FFmpeg 7 gives the encoder the tags its
+            // frames carry, and converts untagged ones to what the output asks for.
+            "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
+            "-color_range", "tv", "-chroma_sample_location", "center", "-f", "rawvideo",
+            "-pixel_format", "yuv420p", "-video_size", size, "-framerate", "60", "-i", "pipe:0",
             // The track is not read ahead before encoding starts: its format is all given, and
             // FFmpeg 7 reads a tenth of a second of it at a time, more than the frames the writer
             // can send before ffmpeg takes the picture it is on.
             "-nofind_stream_info", "-probesize", "32", "-analyzeduration", "0", "-f", "s16le",
             "-sample_rate", std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3",
             "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options,
-            "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
-            "-color_range", "tv", "-chroma_sample_location", "center", "-c:a", "aac", "-b:a",
-            "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
+            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
