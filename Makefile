@@ -65,11 +65,13 @@ test: deps-test build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure
 
 # Sanitizer runs. The options reach every process the tests start, the real program included;
-# tests/lsan.supp lists the only leak reports allowed, each with its reason.
+# tests/lsan.supp lists the only leak reports allowed, each with its reason. Mesa's shader cache
+# is off: Debian 13's Mesa 25 loses the entries its disk writer has not written yet when a
+# process exits, which the leak check reports in about every run that compiles a new shader.
 SANITIZE_DIR ?= build-asan
 SANITIZE_ENV := ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 MESA_SHADER_CACHE_DISABLE=true
 
 test-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBELLE_SANITIZE=ON \
