@@ -2,9 +2,10 @@
 # Checks the packages as someone making an intro gets them, in a fresh Debian root such as
 #   debootstrap --variant=minbase bookworm ROOT http://deb.debian.org/debian
 # It installs the packages with apt, as a user would (recommends included), and as a user of the
-# root copies the installed show, runs the tools there (a preview screenshot under Xvfb, which
-# must show the frame orbelle-capture saves, before and after a logo is edited; a short .wav and
-# a short .mp4 recording), then purges the packages and checks that none of their files is left.
+# root plays the show for 20 s under Xvfb (a screenshot), copies the installed show and runs the
+# tools there (a preview screenshot, which must show the frame orbelle-capture saves, before and
+# after a logo is edited; a short .wav and a short .mp4 recording), then purges the packages and
+# checks that none of their files is left.
 #   packaging/check-in-root.sh ROOT DEB...
 # Runs as root (chroot, mount) and needs the Debian archive. /proc, /dev, /dev/shm and /dev/pts are
 # bound into the root while it runs and unbound afterwards; the root keeps the packages'
@@ -80,7 +81,8 @@ done
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>display >xvfb.log 2>&1 &
 server=$!
 preview=
-trap 'kill $preview $server 2>/dev/null || :' EXIT
+show=
+trap 'kill $show $preview $server 2>/dev/null || :' EXIT
 for _ in $(seq 100); do
     [ -s display ] && break
     sleep 0.1
@@ -105,6 +107,18 @@ expect_on_screen() {
     echo "the preview never showed $1" >&2
     return 1
 }
+
+# The show as the package starts it, for 20 s: still running then, with a screenshot.
+/usr/games/orbelle >show.log 2>&1 &
+show=$!
+sleep 20
+kill -0 $show
+ffmpeg -v error -y -f x11grab -draw_mouse 0 -video_size 1920x1080 -i "$DISPLAY" -frames:v 1 \
+    -update 1 show.png
+kill $show
+wait $show 2>/dev/null || :
+show=
+echo "show screenshot: /usr/games/orbelle after 20 s"
 
 orbelle-capture 3.0 frame.png
 orbelle-preview --at 3.0 >preview.log 2>&1 &
@@ -134,8 +148,10 @@ echo "intro.mp4: 120 frames at 1920 x 1080"
 EOF
 # A login shell, for the user's own PATH (/usr/games included) and home.
 in_root runuser -l maker -c "sh $drop/make-an-intro.sh"
-in_root cp /home/maker/my-intro/preview.png /home/maker/my-intro/preview-edited.png "$drop/"
-echo "screenshots: $root$drop/preview.png, $root$drop/preview-edited.png"
+for shot in show preview preview-edited; do
+    in_root cp "/home/maker/my-intro/$shot.png" "$drop/"
+done
+echo "screenshots: $root$drop/show.png, $root$drop/preview.png, $root$drop/preview-edited.png"
 
 step "apt-get purge$packages"
 in_root sh -c "dpkg -L $packages" | grep -v '^/\.$' | sort -u >"$root$drop/files"
