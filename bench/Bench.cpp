@@ -445,13 +445,13 @@ void measureRealTime(int runs) {
         }
         whole.push_back(wholeS / (frames * frame));
         stretch.push_back(stretchS / (stretchFrames * frame));
-        std::printf("  %-3d %-11.11s %6ld %7.2f s %.4f x %.4f x %6.2f s %.4f x %7.2f s (%4ld) %.4f x"
-                    "   %5.1f %% / %4.1f %% / %4.1f %%\n",
-                    run + 1, load.c_str(), frames, wholeS, whole.back(),
-                    wholeS / (timeline.frames * frame), firstBounceS,
-                    firstBounceS / ((firstBounce - first) * frame), stretchS, stretchFrames,
-                    stretch.back(), 100.0 * late[0] / (frames - 1), 100.0 * late[1] / (frames - 1),
-                    100.0 * late[2] / (frames - 1));
+        std::printf(
+            "  %-3d %-11.11s %6ld %7.2f s %.4f x %.4f x %6.2f s %.4f x %7.2f s (%4ld) %.4f x"
+            "   %5.1f %% / %4.1f %% / %4.1f %%\n",
+            run + 1, load.c_str(), frames, wholeS, whole.back(), wholeS / (timeline.frames * frame),
+            firstBounceS, firstBounceS / ((firstBounce - first) * frame), stretchS, stretchFrames,
+            stretch.back(), 100.0 * late[0] / (frames - 1), 100.0 * late[1] / (frames - 1),
+            100.0 * late[2] / (frames - 1));
         std::fflush(stdout);
     }
     childrenHaveAudioDevice(false);
