@@ -17,7 +17,10 @@ CLANG_VERSION := $(if $(filter 12,$(DEBIAN_RELEASE)),14,19)
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
-JOBS ?= $(shell nproc)
+# Twice the processors: most of a test's time is spent waiting (on shows that play in real time,
+# on X servers and child processes), and with two tests a processor both stay busy (figures in
+# docs/PERFORMANCE.md).
+JOBS ?= $(shell echo $$((2 * $$(nproc))))
 
 # fonts-dejavu-core: the text orbelle-preview draws over the picture, read by path as it runs.
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
