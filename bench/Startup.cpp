@@ -28,7 +28,6 @@ int main(int argc, char** argv) {
     finishRendering();
     stageEnded("window");
     loadAssets();
-    fitPicture(*window, window->getSize());
     stageEnded("assets");
 
     // The first iteration of the frame loop.

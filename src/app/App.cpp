@@ -104,7 +104,7 @@ void openWindow() {
     if (!fullscreen) {
         centreOnScreen(*window);
     }
-    window->setView(letterboxView(window->getSize()));
+    fitPicture(*window, window->getSize());
     // The frame loop holds the 60 frames a second itself, against a schedule (app/Pacing.hpp).
     // The window's own limit is not set as well: it sleeps after every swap by its own count
     // and the two would fight.
@@ -133,8 +133,6 @@ int runProgram(int argc, char** argv) {
     applyRunOptions(options);
     openWindow();
     loadAssets();
-    // The textures just loaded are sampled to suit the window's size.
-    fitPicture(*window, window->getSize());
 
     sf::Clock frameClock;
     sf::Clock pacingClock;

@@ -45,7 +45,7 @@ bool showsPictureOneToOne(sf::Vector2u size);
 // Fits the picture to a target of the given size, the window or an off-screen frame alike:
 // letterboxed by the target's view, and the textures sampled smoothly whenever the picture is
 // scaled. Drawn 1:1 they are sampled nearest, which keeps those frames exactly as they have
-// always been. Textures loaded afterwards keep nearest sampling until the next fit.
+// always been. Textures loaded afterwards are sampled the same way.
 void fitPicture(sf::RenderTarget& target, sf::Vector2u size);
 
 // What the show does with a window event: a close request clears running, a new size

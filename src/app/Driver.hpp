@@ -40,8 +40,7 @@ long frameShowing(double seconds);
 
 // Creates target at the given size, by default the picture's own, and fits the picture to it
 // as a window of that size does (fitPicture), so the frames are the ones that window shows.
-// Call it once the assets are loaded, so their textures are sampled to suit. Needs a display for
-// its GL context.
+// Needs a display for its GL context.
 bool createFrameTarget(sf::RenderTexture& target,
                        sf::Vector2u size = sf::Vector2u(pictureWidth, pictureHeight));
 

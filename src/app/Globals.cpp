@@ -37,6 +37,7 @@ bool soundMuted = false;
 AudioOutput audioOutput = AudioOutput::Unknown;
 SoundStartHook soundStartHook = nullptr;
 sf::RenderWindow* window = nullptr;
+bool TextureManager::smoothSampling = false;
 Scene scene = Scene::Intro;
 
 // Fade overlay.

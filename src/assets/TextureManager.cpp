@@ -34,6 +34,7 @@ bool TextureManager::load(std::string key, std::string file, bool repeated) {
         return false;
     }
     texture->setRepeated(repeated);
+    texture->setSmooth(smoothSampling);
     textures[key] = texture;
     return true;
 }
@@ -52,6 +53,7 @@ sf::Texture* TextureManager::get(std::string key) {
 }
 
 void TextureManager::setSmooth(bool smooth) {
+    smoothSampling = smooth;
     for (const auto& [key, texture] : textures) {
         texture->setSmooth(smooth);
     }

@@ -12,11 +12,12 @@ class TextureManager {
     static bool load(std::string key, std::string file, bool repeated);
     static bool exists(std::string key);
     static sf::Texture* get(std::string key);
-    // Samples every registered texture smoothly (linear filtering) or as nearest texels. The
-    // picture's fit to its target decides: smooth when it is scaled, nearest when it is drawn
-    // pixel for pixel.
+    // Samples every texture, those registered now and those loaded later, smoothly (linear
+    // filtering) or as nearest texels. The picture's fit to its target decides: smooth when it
+    // is scaled, nearest when it is drawn pixel for pixel.
     static void setSmooth(bool smooth);
 
   private:
     static std::unordered_map<std::string, sf::Texture*> textures;
+    static bool smoothSampling;
 };

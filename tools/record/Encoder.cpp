@@ -41,8 +41,6 @@ const char* const trackLayout = "stereo";
 std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u frame) {
     const std::string size = std::to_string(frame.x) + "x" + std::to_string(frame.y);
     const X264Settings x264 = x264Settings(frame);
-    const char* const x264Preset = x264.preset;
-    const char* const x264Crf = x264.crf;
     return {"ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
             // The pictures are tagged as they come in: FFmpeg 7 gives the encoder the tags its
             // frames carry, and converts untagged ones to what the output asks for.
@@ -54,8 +52,9 @@ std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u f
             // can send before ffmpeg takes the picture it is on.
             "-nofind_stream_info", "-probesize", "32", "-analyzeduration", "0", "-f", "s16le",
             "-sample_rate", std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3",
-            "-c:v", "libx264", "-preset", x264Preset, "-crf", x264Crf, "-x264-params", x264Options,
-            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", "-y", path};
+            "-c:v", "libx264", "-preset", x264.preset, "-crf", x264.crf, "-x264-params",
+            x264Options, "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4",
+            "-y", path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
