@@ -2,6 +2,7 @@
 // come out exactly as if it had been drawn fully transparent, and that any visible opacity is
 // still drawn and restored.
 #include "app/Fade.hpp"
+#include "support/TestSupport.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -71,12 +72,6 @@ struct TransparentOverlayTest : testing::Test {
         return target.getTexture().copyToImage();
     }
 };
-
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + a.getSize().x * a.getSize().y * 4,
-                      b.getPixelsPtr());
-}
 
 TEST_F(TransparentOverlayTest, TransparentOverlayLeavesFrameAndSpriteAsDrawingItWould) {
     const sf::Image scene = drawScene();

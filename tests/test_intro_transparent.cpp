@@ -29,12 +29,6 @@ void registerLogos() {
     SpriteManager::loadFromFile("sprites.json");
 }
 
-bool samePixels(const sf::Image& a, const sf::Image& b) {
-    return a.getSize() == b.getSize() &&
-           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + a.getSize().x * a.getSize().y * 4,
-                      b.getPixelsPtr());
-}
-
 TEST(IntroTransparentLogo, EveryFrameEqualsDrawingBothLogos) {
     registerLogos();
     ASSERT_TRUE(SpriteManager::exists("pk1") && SpriteManager::exists("pk2"));

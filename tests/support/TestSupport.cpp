@@ -204,6 +204,12 @@ double psnr(const sf::Image& a, const sf::Image& b) {
     return mean == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
+bool samePixels(const sf::Image& a, const sf::Image& b) {
+    return a.getSize() == b.getSize() &&
+           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + a.getSize().x * a.getSize().y * 4,
+                      b.getPixelsPtr());
+}
+
 bool sameColours(const sf::Image& a, const sf::Image& b) {
     if (a.getSize() != b.getSize()) {
         return false;

@@ -56,6 +56,8 @@ bool blackOutside(const sf::Image& image, const sf::IntRect& inner);
 // The peak signal-to-noise ratio of a against b, images of one size, over the red, green and
 // blue of every pixel, in dB (99 when they are the same).
 double psnr(const sf::Image& a, const sf::Image& b);
+// Whether a and b have one size and the same pixels, alpha included.
+bool samePixels(const sf::Image& a, const sf::Image& b);
 // Whether a and b have one size and the same red, green and blue at every pixel; alpha is not
 // looked at, as a window ignores it.
 bool sameColours(const sf::Image& a, const sf::Image& b);
