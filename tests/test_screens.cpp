@@ -125,9 +125,8 @@ std::vector<sf::Image> heldLogos(const std::string& size) {
     writeQuietFixture(folder.path, "{}", true);
     ScratchDir shots;
     const ProcessResult result = runCommand(
-        "cd " + quote(folder.path) + " && xvfb-run -a -s " +
-        quote("-screen 0 1920x1080x24 -noreset") + " timeout 280 " + quote(ORBELLE_CAPTURE) +
-        " --size " + size + " 4.0 " + quote(shots / "a.png") + " 9.0 " + quote(shots / "b.png"));
+        "cd " + quote(folder.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) + " --size " +
+        size + " 4.0 " + quote(shots / "a.png") + " 9.0 " + quote(shots / "b.png"));
     EXPECT_EQ(result.status, 0) << result.err;
     std::vector<sf::Image> frames(2);
     EXPECT_TRUE(frames[0].loadFromFile(shots / "a.png"));
