@@ -7,47 +7,13 @@
 #include "scenes/Ball.hpp"
 #include "scenes/BallScene.hpp"
 
-#include <SFML/System/Err.hpp>
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace fs = std::filesystem;
-
-LineTee::LineTee(std::streambuf* destination, std::vector<std::string>& lines)
-    : destination(destination), lines(lines) {}
-
-int LineTee::overflow(int character) {
-    if (character == traits_type::eof()) {
-        return traits_type::not_eof(character);
-    }
-    if (character == '\n') {
-        lines.push_back(partial);
-        partial.clear();
-    } else {
-        partial += static_cast<char>(character);
-    }
-    return destination->sputc(static_cast<char>(character));
-}
-
-int LineTee::sync() {
-    return destination->pubsync();
-}
-
-ErrorCapture::ErrorCapture(std::vector<std::string>& lines)
-    : programStream(std::cerr.rdbuf()), libraryStream(sf::err().rdbuf()),
-      programTee(programStream, lines), libraryTee(libraryStream, lines) {
-    std::cerr.rdbuf(&programTee);
-    sf::err().rdbuf(&libraryTee);
-}
-
-ErrorCapture::~ErrorCapture() {
-    std::cerr.rdbuf(programStream);
-    sf::err().rdbuf(libraryStream);
-}
 
 bool FileStamp::operator==(const FileStamp& other) const {
     return present == other.present && written == other.written && size == other.size;

@@ -3,40 +3,13 @@
 // picture (those lines, and the heads-up line about where the show is).
 #pragma once
 
+#include "app/ErrorLines.hpp"
+
 #include <SFML/Graphics.hpp>
 #include <filesystem>
 #include <map>
-#include <streambuf>
 #include <string>
 #include <vector>
-
-// Passes everything written to it on to another stream buffer, and keeps each complete line.
-class LineTee : public std::streambuf {
-  public:
-    LineTee(std::streambuf* destination, std::vector<std::string>& lines);
-
-  protected:
-    int overflow(int character) override;
-    int sync() override;
-
-  private:
-    std::streambuf* destination;
-    std::vector<std::string>& lines;
-    std::string partial;
-};
-
-// Keeps every line written to std::cerr and to the graphics library's error stream in lines
-// while it exists; both still reach standard error.
-struct ErrorCapture {
-    explicit ErrorCapture(std::vector<std::string>& lines);
-    ~ErrorCapture();
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-    std::streambuf* programStream; // std::cerr's own buffer
-    std::streambuf* libraryStream; // the graphics library's error stream's own buffer
-    LineTee programTee;
-    LineTee libraryTee;
-};
 
 // A file as last seen: whether it is there, when it was written and its size.
 struct FileStamp {

@@ -1,0 +1,37 @@
+// Copies of the error lines, taken on their way to standard error.
+#include "app/ErrorLines.hpp"
+
+#include <SFML/System/Err.hpp>
+#include <iostream>
+
+LineTee::LineTee(std::streambuf* destination, std::vector<std::string>& lines)
+    : destination(destination), lines(lines) {}
+
+int LineTee::overflow(int character) {
+    if (character == traits_type::eof()) {
+        return traits_type::not_eof(character);
+    }
+    if (character == '\n') {
+        lines.push_back(partial);
+        partial.clear();
+    } else {
+        partial += static_cast<char>(character);
+    }
+    return destination->sputc(static_cast<char>(character));
+}
+
+int LineTee::sync() {
+    return destination->pubsync();
+}
+
+ErrorCapture::ErrorCapture(std::vector<std::string>& lines)
+    : programStream(std::cerr.rdbuf()), libraryStream(sf::err().rdbuf()),
+      programTee(programStream, lines), libraryTee(libraryStream, lines) {
+    std::cerr.rdbuf(&programTee);
+    sf::err().rdbuf(&libraryTee);
+}
+
+ErrorCapture::~ErrorCapture() {
+    std::cerr.rdbuf(programStream);
+    sf::err().rdbuf(libraryStream);
+}
