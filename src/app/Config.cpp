@@ -3,12 +3,16 @@
 #include "app/Config.hpp"
 
 #include "app/App.hpp"
+#include "assets/Manifest.hpp"
 
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 namespace {
+
+// The keys loadConfig reads.
+const char* const configKeys[] = {"fullscreen", "sound", "vsync", nullptr};
 
 // Reads one recognised key into value. A value that is not a JSON boolean is reported on one
 // line and leaves value untouched, so a typo in one setting never costs the others.
@@ -50,4 +54,7 @@ void loadConfig() {
         soundMuted = true;
     }
     readSetting(document, "vsync", vsyncEnabled);
+    if (reportUnknownKeys) {
+        reportUnknownMembers("config.json", "", document, configKeys, "key");
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Fade.hpp"
+#include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
@@ -34,6 +35,7 @@ bool running = true;
 bool fullscreen = false;
 bool vsyncEnabled = true;
 bool soundMuted = false;
+bool reportUnknownKeys = false;
 AudioOutput audioOutput = AudioOutput::Unknown;
 SoundStartHook soundStartHook = nullptr;
 sf::RenderWindow* window = nullptr;

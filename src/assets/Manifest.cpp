@@ -1,6 +1,7 @@
 // The manifest walk shared by the texture, sprite and sound registries.
 #include "assets/Manifest.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -25,18 +26,75 @@ std::string upperCase(std::string text) {
     return text;
 }
 
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The edits (a letter added, dropped or changed) that turn one text into the other, letter case
+// aside: "AutoCenter" is a slip of "autocenter" as much as "autocentre" is.
+std::size_t editDistance(const std::string& typed, const std::string& known) {
+    const std::string a = lowerCase(typed);
+    const std::string b = lowerCase(known);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known name the typed one is most likely a slip of, or nullptr when none is near: at most
+// one edit in three letters of the known name, and always one.
+const char* nearestName(const std::string& typed, const char* const* known) {
+    const char* nearest = nullptr;
+    std::size_t best = 0;
+    for (const char* const* name = known; *name != nullptr; ++name) {
+        const std::size_t distance = editDistance(typed, *name);
+        const std::size_t allowed = std::max<std::size_t>(1, std::string(*name).size() / 3);
+        if (distance <= allowed && (nearest == nullptr || distance < best)) {
+            nearest = *name;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+bool isKnown(const std::string& name, const char* const* known) {
+    for (const char* const* candidate = known; *candidate != nullptr; ++candidate) {
+        if (name == *candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Hands one entry to the registry's step. A property of the wrong type costs only its entry.
-void loadEntry(const ManifestKind& kind, const std::string& key, const nlohmann::json& entry) {
+void loadEntry(const std::string& path, const ManifestKind& kind, const std::string& key,
+               const nlohmann::json& entry) {
     if (!entry.contains(kind.requiredProperty)) {
         std::cerr << kind.registry << ": Missing " << upperCase(kind.requiredProperty)
                   << " property for [" << key << "]" << std::endl;
-        return;
+    } else {
+        try {
+            kind.loadEntry(key, entry);
+        } catch (const InvalidProperty& invalid) {
+            std::cerr << kind.registry << ": Invalid " << invalid.property << " for [" << key
+                      << "]: " << invalid.what() << std::endl;
+        }
     }
-    try {
-        kind.loadEntry(key, entry);
-    } catch (const InvalidProperty& invalid) {
-        std::cerr << kind.registry << ": Invalid " << invalid.property << " for [" << key
-                  << "]: " << invalid.what() << std::endl;
+    if (reportUnknownKeys) {
+        reportUnknownMembers(path, "[" + key + "]", entry, kind.properties, "property");
     }
 }
 
@@ -59,16 +117,42 @@ bool loadManifest(std::string path, const ManifestKind& kind) {
     }
     file.close();
 
-    if (!validateJson(document, {kind.rootKey})) {
+    const bool valid = validateJson(document, {kind.rootKey});
+    if (!valid) {
         std::cerr << kind.registry << ": Missing properties in " << kind.rootKey << "file."
                   << std::endl;
+    }
+    if (reportUnknownKeys) {
+        const char* const rootKeys[] = {kind.rootKey, nullptr};
+        reportUnknownMembers(path, "", document, rootKeys, "key");
+    }
+    if (!valid) {
         return false;
     }
     // Objects are visited in ascending key order, arrays by index ("0", "1", ...), a single
     // value once under the empty key, null not at all: the library's own iteration.
     for (const auto& item : document.at(kind.rootKey).items()) {
         const std::string key = item.key();
-        loadEntry(kind, key, item.value());
+        loadEntry(path, kind, key, item.value());
     }
     return true;
+}
+
+void reportUnknownMembers(const std::string& file, const std::string& place,
+                          const nlohmann::json& object, const char* const* known,
+                          const char* what) {
+    if (!object.is_object()) {
+        return;
+    }
+    for (const auto& member : object.items()) {
+        if (isKnown(member.key(), known)) {
+            continue;
+        }
+        std::cerr << file << ": " << (place.empty() ? "" : place + ": ") << "unknown " << what
+                  << " \"" << member.key() << "\"";
+        if (const char* nearest = nearestName(member.key(), known)) {
+            std::cerr << " (did you mean \"" << nearest << "\"?)";
+        }
+        std::cerr << std::endl;
+    }
 }

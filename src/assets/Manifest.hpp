@@ -1,6 +1,7 @@
 // The one manifest walk shared by the three registries: open the file, parse it, check the root
 // key, walk the entries and hand every entry that has the mandatory property to the registry's
-// own entry step. Also the property readers the entry steps use.
+// own entry step. Also the property readers the entry steps use, and the lines that point out
+// keys nothing reads.
 #pragma once
 
 #include <cmath>
@@ -20,7 +21,19 @@ struct ManifestKind {
     const char* rootKey;          // "textures": the root member holding the entries
     const char* requiredProperty; // "file": an entry without it is reported and skipped
     void (*loadEntry)(const std::string& key, const nlohmann::json& entry);
+    const char* const* properties; // every property the entry step reads; ends with nullptr
 };
+
+// Whether the manifest walk and loadConfig also write a line for every key that nothing reads.
+// The show leaves it off and ignores such keys without a word; orbelle --check and the preview
+// turn it on, for whoever mistyped one.
+extern bool reportUnknownKeys;
+
+// Writes one line for each member of object whose name is not in known (ending with nullptr):
+// 'FILE: PLACE: unknown WHAT "NAME"', with the nearest known name when one is close enough to be
+// the one meant. An empty place is left out.
+void reportUnknownMembers(const std::string& file, const std::string& place,
+                          const nlohmann::json& object, const char* const* known, const char* what);
 
 // True when the document is an object holding every required name; otherwise writes one line
 // naming the first missing one.

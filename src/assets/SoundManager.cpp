@@ -19,6 +19,9 @@ namespace {
 // always uses the first player, so a sound needs at least one.
 constexpr int maxPlayers = 256;
 
+// The properties loadSoundEntry reads.
+const char* const soundProperties[] = {"file", "instances", nullptr};
+
 // "instances" is converted before "file", so a bad "instances" is the one reported.
 void loadSoundEntry(const std::string& key, const nlohmann::json& entry) {
     const nlohmann::json& file = entry.at("file");
@@ -103,7 +106,7 @@ SoundEntry* loadSamples(const std::string& file) {
 } // namespace
 
 bool SoundManager::loadFromFile(std::string path) {
-    const ManifestKind kind{"SoundManager", "sounds", "file", loadSoundEntry};
+    const ManifestKind kind{"SoundManager", "sounds", "file", loadSoundEntry, soundProperties};
     return loadManifest(path, kind);
 }
 

@@ -7,6 +7,14 @@
 
 #include <iostream>
 
+namespace {
+
+// The properties loadEntry reads.
+const char* const spriteProperties[] = {"texture", "originX", "originY",    "rectX", "rectY",
+                                        "rectW",   "rectH",   "autocenter", nullptr};
+
+} // namespace
+
 // Every property is read and converted before the texture is looked up, except "autocenter",
 // which is converted only once a texture was found.
 void SpriteManager::loadEntry(const std::string& key, const nlohmann::json& entry) {
@@ -55,7 +63,7 @@ void SpriteManager::loadEntry(const std::string& key, const nlohmann::json& entr
 }
 
 bool SpriteManager::loadFromFile(std::string path) {
-    const ManifestKind kind{"SpriteManager", "sprites", "texture", loadEntry};
+    const ManifestKind kind{"SpriteManager", "sprites", "texture", loadEntry, spriteProperties};
     return loadManifest(path, kind);
 }
 

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The properties loadTextureEntry reads.
+const char* const textureProperties[] = {"file", "repeated", nullptr};
+
 // "repeated" is read before "file" is converted, so a bad "repeated" is the one reported.
 void loadTextureEntry(const std::string& key, const nlohmann::json& entry) {
     const nlohmann::json& file = entry.at("file");
@@ -18,7 +21,8 @@ void loadTextureEntry(const std::string& key, const nlohmann::json& entry) {
 } // namespace
 
 bool TextureManager::loadFromFile(std::string path) {
-    const ManifestKind kind{"TextureManager", "textures", "file", loadTextureEntry};
+    const ManifestKind kind{"TextureManager", "textures", "file", loadTextureEntry,
+                            textureProperties};
     return loadManifest(path, kind);
 }
 
