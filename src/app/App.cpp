@@ -1,6 +1,7 @@
 // Start-up, the frame loop and shutdown.
 #include "app/App.hpp"
 
+#include "app/Check.hpp"
 #include "app/Config.hpp"
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
@@ -11,8 +12,33 @@
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
+#include <SFML/System/Err.hpp>
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+
+namespace {
+
+const char* const vertexShaderPath = "assets/shaders/passthrough.vert";
+const char* const fragmentShaderPath = "assets/shaders/bg.frag";
+
+// Reads the shader's files as the graphics library does before it compiles them, with its line
+// for a file that does not open.
+bool readShaderFiles() {
+    if (!std::ifstream(vertexShaderPath, std::ios_base::binary)) {
+        sf::err() << "Failed to open vertex shader file \"" << vertexShaderPath << "\""
+                  << std::endl;
+        return false;
+    }
+    if (!std::ifstream(fragmentShaderPath, std::ios_base::binary)) {
+        sf::err() << "Failed to open fragment shader file \"" << fragmentShaderPath << "\""
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void loadAssets() {
     // Sprites name textures, so textures load first. Failures are reported by the loaders and
@@ -20,8 +46,10 @@ void loadAssets() {
     TextureManager::loadFromFile("assets/textures.json");
     SpriteManager::loadFromFile("assets/sprites.json");
     SoundManager::loadFromFile("assets/sounds.json");
-    if (!backgroundShader().loadFromFile("assets/shaders/passthrough.vert",
-                                         "assets/shaders/bg.frag")) {
+    const bool shaderLoaded =
+        displayAvailable() ? backgroundShader().loadFromFile(vertexShaderPath, fragmentShaderPath)
+                           : readShaderFiles();
+    if (!shaderLoaded) {
         std::cerr << "unable to load the shader" << std::endl;
     }
     fadeOverlay = SpriteManager::get("black");
@@ -128,7 +156,10 @@ int runProgram(int argc, char** argv) {
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    requireDisplay();
+    if (options.check) {
+        return checkShow(options.checkDir);
+    }
+    requireDisplay(argc, argv);
     loadConfig();
     applyRunOptions(options);
     openWindow();

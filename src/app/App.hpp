@@ -22,10 +22,14 @@ const unsigned pictureHeight = 1080;
 // the display, so it comes after requireDisplay.
 sf::Shader& backgroundShader();
 
+// Whether there is a display to open. Asked once; the answer holds for the process.
+bool displayAvailable();
+
 // Ends the process with one line and status 1 when there is no display to open. Without one the
 // graphics library aborts the process, so every program calls this, once its command line is
-// read, before anything opens the display.
-void requireDisplay();
+// read, before anything opens the display. The line names the program and shows its command line
+// run under Xvfb.
+void requireDisplay(int argc, char** argv);
 
 // Creates the window with the configured style, sets it up and shows it black while the
 // assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
@@ -53,7 +57,8 @@ void fitPicture(sf::RenderTarget& target, sf::Vector2u size);
 void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event);
 
 // Loads the three manifests, the background shader and the fade overlay sprite. Needs no
-// window, so an off-screen driver can use it too.
+// window, so an off-screen driver can use it too. Without a display (orbelle --check) the
+// shader's files are only read, since compiling them needs one.
 void loadAssets();
 
 // One frame's work between event handling and display: advance the fade, clear, run the

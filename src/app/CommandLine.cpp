@@ -1,6 +1,8 @@
-// --help, --version and usage errors, answered alike by every program.
+// --help, --version and usage errors, answered alike by every program, and what each says when
+// its folder holds no show or there is no display.
 #include "app/CommandLine.hpp"
 
+#include <filesystem>
 #include <iostream>
 
 int exitStatus(Parsed parsed) {
@@ -23,4 +25,45 @@ Parsed otherOption(const ProgramHelp& help, const std::string& option) {
 Parsed usageError(const ProgramHelp& help, const std::string& problem) {
     std::cerr << help.name << ": " << problem << '\n' << help.text << std::flush;
     return Parsed::Wrong;
+}
+
+bool holdsShow(const char* program, const std::string& dir) {
+    const std::string folder = dir.empty() ? std::filesystem::current_path().string() : dir;
+    std::error_code error;
+    if (std::filesystem::is_directory(folder + "/assets", error)) {
+        return true;
+    }
+    std::cerr << program << ": no show in '" << folder << "': it has no assets/ folder"
+              << std::endl;
+    return false;
+}
+
+namespace {
+
+// A word as the shell reads it back: as it is when it holds only safe characters, else in
+// single quotes.
+std::string shellWord(const std::string& word) {
+    const bool plain =
+        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789_-+=.,:/@%") == std::string::npos;
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+std::string noDisplayLine(int argc, char** argv) {
+    const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename();
+    std::string command = "xvfb-run -a " + shellWord(name);
+    for (int i = 1; i < argc; ++i) {
+        command += " " + shellWord(argv[i]);
+    }
+    return name + " needs a display: set DISPLAY, or run it under Xvfb (" + command + ").\n";
 }

@@ -24,3 +24,12 @@ Parsed otherOption(const ProgramHelp& help, const std::string& option);
 
 // Writes "NAME: PROBLEM" and then the help on standard error; gives Wrong.
 Parsed usageError(const ProgramHelp& help, const std::string& problem);
+
+// Whether the folder dir, the current one when empty, holds a show: an assets/ folder. When it
+// does not, writes "PROGRAM: no show in 'DIR': it has no assets/ folder" on standard error, the
+// current folder named by its full path: the launcher's line for a folder given to it.
+bool holdsShow(const char* program, const std::string& dir = "");
+
+// The line a program run without a display writes: its name, and the command line it was given
+// run under Xvfb, its arguments quoted for the shell where they need it.
+std::string noDisplayLine(int argc, char** argv);

@@ -1,6 +1,7 @@
 // The check for a display, made before anything of the graphics library exists. Xlib's macros
 // (None, Bool, Status) clash with names elsewhere, so it has a file of its own.
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -19,13 +20,20 @@ void closeCheckedDisplay() {
 
 } // namespace
 
-void requireDisplay() {
-    checkedDisplay = XOpenDisplay(nullptr);
-    if (checkedDisplay == nullptr) {
-        std::fputs("Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a "
-                   "orbelle).\n",
-                   stderr);
+bool displayAvailable() {
+    static const bool available = [] {
+        checkedDisplay = XOpenDisplay(nullptr);
+        if (checkedDisplay != nullptr) {
+            std::atexit(closeCheckedDisplay);
+        }
+        return checkedDisplay != nullptr;
+    }();
+    return available;
+}
+
+void requireDisplay(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs(noDisplayLine(argc, argv).c_str(), stderr);
         std::exit(1);
     }
-    std::atexit(closeCheckedDisplay);
 }

@@ -40,6 +40,7 @@ AudioOutput audioOutput = AudioOutput::Unknown;
 SoundStartHook soundStartHook = nullptr;
 sf::RenderWindow* window = nullptr;
 bool TextureManager::smoothSampling = false;
+bool TextureManager::decodeOnly = false;
 Scene scene = Scene::Intro;
 
 // Fade overlay.

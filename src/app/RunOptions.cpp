@@ -17,13 +17,19 @@ const ProgramHelp programHelp = {
                "  --window      a 1920 x 1080 window with a title bar\n"
                "  --no-sound    no sound\n"
                "  --no-vsync    no vertical synchronisation\n"
+               "  --check [DIR] read the show in DIR (default: the current folder) without\n"
+               "                playing it, and print what it would report while loading and\n"
+               "                every key nothing reads; status 0 when there is nothing to say\n"
                "  --help        print this help and exit\n"
                "  --version     print the version and exit\n"};
 
 Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
+    std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--fullscreen") {
+        if (argument == "--check") {
+            options.check = true;
+        } else if (argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (argument == "--window") {
             options.window = true;
@@ -33,13 +39,23 @@ Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
             options.noVsync = true;
         } else if (argument.rfind("-", 0) == 0) {
             return otherOption(programHelp, argument);
+        } else if (folder.empty() && !argument.empty()) {
+            folder = argument;
         } else {
             return usageError(programHelp, "unexpected argument '" + argument + "'");
         }
     }
+    if (!folder.empty() && !options.check) {
+        return usageError(programHelp, "unexpected argument '" + folder + "'");
+    }
     if (options.fullscreen && options.window) {
         return usageError(programHelp, "--fullscreen and --window cannot both be given");
     }
+    if (options.check &&
+        (options.fullscreen || options.window || options.noSound || options.noVsync)) {
+        return usageError(programHelp, "--check plays nothing and takes no other option");
+    }
+    options.checkDir = folder;
     return Parsed::Run;
 }
 

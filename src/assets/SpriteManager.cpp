@@ -29,12 +29,15 @@ void SpriteManager::loadEntry(const std::string& key, const nlohmann::json& entr
         entry.contains("autocenter") ? entry.at("autocenter") : nlohmann::json(false);
 
     // A missing texture has been reported by the texture registry; without it there is no size
-    // to read and nothing to bind, so the entry ends here.
-    sf::Texture* texture = TextureManager::get(convertProperty<std::string>(textureKey, "texture"));
-    if (texture == nullptr) {
+    // to read and nothing to bind, so the entry ends here. A texture only decoded
+    // (TextureManager::setDecodeOnly) has neither, but its sprite is registered, bound to
+    // nothing, so that asking for the sprite finds it as the show would.
+    const std::string textureName = convertProperty<std::string>(textureKey, "texture");
+    sf::Texture* texture = TextureManager::get(textureName);
+    if (!TextureManager::exists(textureName)) {
         return;
     }
-    const sf::Vector2u size = texture->getSize();
+    const sf::Vector2u size = texture != nullptr ? texture->getSize() : sf::Vector2u();
     if (convertProperty<bool>(autocenter, "autocenter")) {
         originX = static_cast<float>(size.x / 2);
         originY = static_cast<float>(size.y / 2);
@@ -56,7 +59,9 @@ void SpriteManager::loadEntry(const std::string& key, const nlohmann::json& entr
         return;
     }
     sf::Sprite* sprite = new sf::Sprite();
-    sprite->setTexture(*texture, true);
+    if (texture != nullptr) {
+        sprite->setTexture(*texture, true);
+    }
     sprite->setTextureRect(sf::IntRect(rectX, rectY, rectW, rectH));
     sprite->setOrigin(originX, originY);
     sprites[key] = sprite;

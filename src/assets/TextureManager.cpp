@@ -31,14 +31,20 @@ bool TextureManager::load(std::string key, std::string file, bool repeated) {
         std::cerr << "TextureManager: Texture with key " << key << " already exists." << std::endl;
         return false;
     }
-    sf::Texture* texture = new sf::Texture();
-    if (!texture->loadFromFile(file, sf::IntRect())) {
+    // Making a texture needs a display, even an empty one. A texture loads through an image, so
+    // decoding the image alone reports what loading the texture does.
+    sf::Texture* texture = decodeOnly ? nullptr : new sf::Texture();
+    const bool loaded = texture == nullptr ? sf::Image().loadFromFile(file)
+                                           : texture->loadFromFile(file, sf::IntRect());
+    if (!loaded) {
         std::cerr << "TextureManager: Unable to load file " << file << "." << std::endl;
         delete texture;
         return false;
     }
-    texture->setRepeated(repeated);
-    texture->setSmooth(smoothSampling);
+    if (texture != nullptr) {
+        texture->setRepeated(repeated);
+        texture->setSmooth(smoothSampling);
+    }
     textures[key] = texture;
     return true;
 }
@@ -54,6 +60,10 @@ sf::Texture* TextureManager::get(std::string key) {
         return nullptr;
     }
     return found->second;
+}
+
+void TextureManager::setDecodeOnly(bool decodeOnly) {
+    TextureManager::decodeOnly = decodeOnly;
 }
 
 void TextureManager::setSmooth(bool smooth) {

@@ -16,8 +16,13 @@ class TextureManager {
     // filtering) or as nearest texels. The picture's fit to its target decides: smooth when it
     // is scaled, nearest when it is drawn pixel for pixel.
     static void setSmooth(bool smooth);
+    // Loads only decode their image file and register the key without a texture (get() gives
+    // null for it): no display is needed, and nothing can be drawn. For orbelle --check on a
+    // machine without a display.
+    static void setDecodeOnly(bool decodeOnly);
 
   private:
     static std::unordered_map<std::string, sf::Texture*> textures;
     static bool smoothSampling;
+    static bool decodeOnly;
 };
