@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    requireDisplay();
+    if (!holdsShow(help.name)) {
+        return 1;
+    }
+    requireDisplay(argc, argv);
     // The frames are the point; sounds are only registered, with no audio device opened.
     audioOutput = AudioOutput::Offline;
     loadConfig();

@@ -197,7 +197,10 @@ int main(int argc, char** argv) {
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    requireDisplay();
+    if (!holdsShow(help.name)) {
+        return 1;
+    }
+    requireDisplay(argc, argv);
     takeResumeState(state);
     sf::Font font;
     const bool hasFont = font.loadFromFile(previewFontPath);

@@ -219,7 +219,10 @@ int main(int argc, char** argv) {
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    requireDisplay();
+    if (!holdsShow(help.name)) {
+        return 1;
+    }
+    requireDisplay(argc, argv);
     if (request.format == Format::Video && !programOnPath("ffmpeg")) {
         std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
                      "install it with: apt-get install ffmpeg"
