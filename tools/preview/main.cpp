@@ -16,6 +16,7 @@
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "app/Pacing.hpp"
+#include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 
 #include <cerrno>
@@ -34,8 +35,9 @@ const ProgramHelp help = {
     "usage: orbelle-preview [--at SECONDS]\n"
     "Plays the show in the current folder (config.json and assets/) in a window, at a fixed\n"
     "1/60 s per frame, and starts it afresh at the same frame whenever config.json or a file\n"
-    "under assets/ or named by a manifest is saved. The show's error lines are shown over the\n"
-    "picture. It is silent.\n"
+    "under assets/ or named by a manifest is saved. The show's error lines, and a line for\n"
+    "each key that nothing reads (as orbelle --check prints them), are shown over the picture.\n"
+    "It is silent.\n"
     "\n"
     "Options:\n"
     "  --at SECONDS  start paused at this show time\n"
@@ -213,6 +215,8 @@ int main(int argc, char** argv) {
     std::map<std::string, FileStamp> loaded = stampWatchedFiles();
     std::vector<std::string> lines;
     ErrorCapture capture(lines);
+    // A mistyped key is shown with the show's own lines: the show would ignore it silently.
+    reportUnknownKeys = true;
     loadConfig();
     // The preview sits beside the editor, so it is always a window, and one the cursor can use.
     fullscreen = false;
