@@ -33,25 +33,27 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// The edits (a letter added, dropped or changed) that turn one text into the other, letter case
-// aside: "AutoCenter" is a slip of "autocenter" as much as "autocentre" is.
+// The edits (a letter added, dropped or changed, or two neighbours swapped) that turn one text
+// into the other, letter case aside: "AutoCenter" and "autocentre" are both slips of
+// "autocenter".
 std::size_t editDistance(const std::string& typed, const std::string& known) {
     const std::string a = lowerCase(typed);
     const std::string b = lowerCase(known);
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            if (i == 0 || j == 0) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
         }
     }
-    return row[b.size()];
+    return d[a.size()][b.size()];
 }
 
 // The known name the typed one is most likely a slip of, or nullptr when none is near: at most

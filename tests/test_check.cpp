@@ -1,0 +1,233 @@
+// Keys nothing reads, named when reportUnknownKeys is on and never otherwise, and orbelle --check
+// end to end: silent on the bundled show, the show's own loading lines on a broken copy, without
+// a display or a sound device.
+#include "app/App.hpp"
+#include "app/Config.hpp"
+#include "assets/Manifest.hpp"
+#include "assets/SoundManager.hpp"
+#include "assets/SpriteManager.hpp"
+#include "assets/TextureManager.hpp"
+#include "support/TestSupport.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string program = ORBELLE_BINARY;
+
+// Runs call with the unknown keys reported, as the check and the preview run start-up.
+Lines linesReportingUnknownKeys(const std::function<void()>& call) {
+    reportUnknownKeys = true;
+    const Lines lines = stderrLinesOf(call);
+    reportUnknownKeys = false;
+    return lines;
+}
+
+struct UnknownKeyCase {
+    const char* name;
+    const char* path; // the manifest written, or config.json
+    const char* content;
+    Lines lines; // every line written, the loaders' own included
+};
+
+// Keys are unique across cases: the registries keep what they load for the whole process.
+const UnknownKeyCase unknownKeyCases[] = {
+    {"SpellingSlip",
+     "assets/sprites.json",
+     R"({"sprites": {"uk-pk1": {"texture": "uk-logo", "autocentre": true}}})",
+     {"assets/sprites.json: [uk-pk1]: unknown property \"autocentre\" (did you mean "
+      "\"autocenter\"?)"}},
+    {"LetterCase",
+     "assets/textures.json",
+     R"({"textures": {"uk-tiled": {"file": "logo.png", "Repeated": true}}})",
+     {"assets/textures.json: [uk-tiled]: unknown property \"Repeated\" (did you mean "
+      "\"repeated\"?)"}},
+    {"NothingNear",
+     "assets/sprites.json",
+     R"({"sprites": {"uk-tinted": {"texture": "uk-logo", "colour": "red", "x": 1}}})",
+     {"assets/sprites.json: [uk-tinted]: unknown property \"colour\"",
+      "assets/sprites.json: [uk-tinted]: unknown property \"x\""}},
+    {"EveryKnownPropertyPassesUnnamed",
+     "assets/sprites.json",
+     R"({"sprites": {"uk-all": {"texture": "uk-logo", "originX": 1, "originY": 1, "rectX": 0,
+        "rectY": 0, "rectW": 4, "rectH": 4, "autocenter": false}}})",
+     {}},
+    {"EntryWithoutItsMandatoryProperty",
+     "assets/sounds.json",
+     R"({"sounds": {"uk-bounce": {"fiel": "bounce.wav", "instances": 2}}})",
+     {"SoundManager: Missing FILE property for [uk-bounce]",
+      "assets/sounds.json: [uk-bounce]: unknown property \"fiel\" (did you mean \"file\"?)"}},
+    {"RootKeyMistyped",
+     "assets/textures.json",
+     R"({"texture": {"uk-lost": {"file": "logo.png"}}, "notes": "mine"})",
+     {"validateJson: Missing prop: textures.",
+      "TextureManager: Missing properties in texturesfile.",
+      "assets/textures.json: unknown key \"notes\"",
+      "assets/textures.json: unknown key \"texture\" (did you mean \"textures\"?)"}},
+    {"ConfigKeys",
+     "config.json",
+     R"({"vsinc": false, "Sound": false, "fullscreen": false, "volume": 3})",
+     {"config.json: unknown key \"Sound\" (did you mean \"sound\"?)",
+      "config.json: unknown key \"volume\"",
+      "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)"}},
+    {"ConfigNotAnObject", "config.json", R"([{"vsinc": false}])", {}},
+};
+
+void load(const std::string& path) {
+    if (path == "config.json") {
+        loadConfig();
+    } else if (path == "assets/textures.json") {
+        TextureManager::loadFromFile(path);
+    } else if (path == "assets/sprites.json") {
+        SpriteManager::loadFromFile(path);
+    } else {
+        SoundManager::loadFromFile(path);
+    }
+}
+
+class UnknownKeys : public testing::TestWithParam<UnknownKeyCase> {};
+
+TEST_P(UnknownKeys, EachIsNamedWithTheNearestKnownName) {
+    const UnknownKeyCase& c = GetParam();
+    ScratchDir dir;
+    ScopedCwd cwd(dir.path);
+    makePng(dir / "logo.png", 4, 4);
+    makeWav(dir / "bounce.wav", 0.1f);
+    writeFile(dir / "assets/textures.json", R"({"textures": {"uk-logo": {"file": "logo.png"}}})");
+    TextureManager::loadFromFile("assets/textures.json");
+    writeFile(dir / c.path, c.content);
+    const bool vsync = vsyncEnabled;
+    const bool muted = soundMuted;
+
+    EXPECT_EQ(linesReportingUnknownKeys([&] { load(c.path); }), c.lines);
+    // Naming a key changes nothing it would do: a near miss is still not the key.
+    EXPECT_EQ(vsyncEnabled, vsync);
+    EXPECT_EQ(soundMuted, muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, UnknownKeys, testing::ValuesIn(unknownKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The show ignores what it does not read, to the letter: the same files, reported as it loads,
+// give no line of their own.
+TEST(UnknownKeysInTheShow, AreNotNamed) {
+    ScratchDir dir;
+    ScopedCwd cwd(dir.path);
+    makePng(dir / "logo.png", 4, 4);
+    writeFile(dir / "config.json", R"({"vsinc": false})");
+    writeFile(dir / "assets/textures.json",
+              R"({"textures": {"quiet-logo": {"file": "logo.png", "Repeated": true}}, "x": 1})");
+    ASSERT_FALSE(reportUnknownKeys);
+    EXPECT_EQ(stderrLinesOf([] {
+                  loadConfig();
+                  TextureManager::loadFromFile("assets/textures.json");
+              }),
+              Lines{});
+    EXPECT_TRUE(TextureManager::exists("quiet-logo"));
+}
+
+// A copy of the bundled show, changed as a newcomer might: two mistyped keys and a picture gone.
+void writeBrokenShow(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    fs::copy(std::string(ORBELLE_SOURCE_DIR) + "/assets", dir + "/assets",
+             fs::copy_options::recursive);
+    writeFile(dir + "/config.json", R"({"fullscreen": false, "sound": true, "vsinc": false})");
+    std::string sprites = readFile(dir + "/assets/sprites.json");
+    const std::string pk1 = R"("pk1": { "texture": "vantorLogo", "autocenter": true })";
+    ASSERT_NE(sprites.find(pk1), std::string::npos) << sprites;
+    sprites.replace(sprites.find(pk1), pk1.size(),
+                    R"("pk1": { "texture": "vantorLogo", "autocentre": true })");
+    writeFile(dir + "/assets/sprites.json", sprites);
+    ASSERT_TRUE(fs::remove(dir + "/assets/images/tosk.png"));
+}
+
+// orbelle --check run in dir on a machine without a display or a sound device.
+ProcessResult checkIn(const std::string& dir, const std::string& arguments) {
+    return runCommand("cd " + quote(dir) +
+                      " && env -u DISPLAY -u ALSOFT_CONF ALSOFT_DRIVERS=none " + quote(program) +
+                      " --check" + arguments);
+}
+
+TEST(CheckCommand, TheBundledShowIsSilentWithStatus0WithOrWithoutADisplay) {
+    for (const bool display : {false, true}) {
+        SCOPED_TRACE(display ? "with a display" : "without a display");
+        const ProcessResult result = display ? runCommand("cd " + quote(ORBELLE_SOURCE_DIR) +
+                                                          " && " + quote(program) + " --check")
+                                             : checkIn(ORBELLE_SOURCE_DIR, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+const Lines brokenShowLines = {
+    "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)",
+    "Failed to load image \"assets/images/tosk.png\". Reason: Unable to open file",
+    "TextureManager: Unable to load file assets/images/tosk.png.",
+    "assets/sprites.json: [pk1]: unknown property \"autocentre\" (did you mean \"autocenter\"?)",
+    "TextureManager: Texture with key tosk does not exist.",
+};
+
+// The folder is given, or the check is run in it.
+TEST(CheckCommand, ABrokenCopyGetsTheLoadingLinesAndTheUnknownKeysWithStatus1) {
+    ScratchDir dir;
+    writeBrokenShow(dir / "my-intro");
+    for (const ProcessResult& result :
+         {checkIn(dir.path, " my-intro"), checkIn(dir / "my-intro", "")}) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(splitLines(result.err), brokenShowLines);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// Word for word: the show itself, started in the broken copy and ended by Escape after its first
+// frame, writes the check's lines but the unknown keys, in the same order. Under Xvfb it adds
+// the graphics library's line about vertical synchronisation, which is about the machine.
+TEST(CheckCommand, ItsLinesAreTheShowsOwnButTheUnknownKeys) {
+    XvfbServer server;
+    ScratchDir dir;
+    writeBrokenShow(dir.path);
+    writeFile(dir / "alsoft.conf", "[general]\ndrivers = null\n");
+    const std::string onServer = "env DISPLAY=" + server.display;
+    ASSERT_EQ(runCommand(onServer + " xdotool keydown Escape").status, 0);
+    ChildProcess show(
+        onServer + " ALSOFT_CONF=" + quote(dir / "alsoft.conf") + " " + quote(program), dir.path);
+    const ProcessResult played = show.wait(60);
+    ASSERT_EQ(played.status, 0) << played.err;
+    Lines showLines = splitLines(played.err);
+    showLines.erase(
+        std::remove(showLines.begin(), showLines.end(), "Setting vertical sync not supported"),
+        showLines.end());
+
+    Lines expected;
+    std::copy_if(
+        brokenShowLines.begin(), brokenShowLines.end(), std::back_inserter(expected),
+        [](const std::string& line) { return line.find(": unknown ") == std::string::npos; });
+    EXPECT_EQ(showLines, expected);
+}
+
+TEST(CheckCommand, AFolderWithoutAShowIsOneLineNamingIt) {
+    ScratchDir dir;
+    const std::string here = std::filesystem::canonical(dir.path).string();
+    const struct {
+        std::string arguments;
+        std::string line;
+    } cases[] = {
+        {"", "orbelle: no show in '" + here + "': it has no assets/ folder"},
+        {" nowhere", "orbelle: no show in 'nowhere': it has no assets/ folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result = checkIn(dir.path, c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(splitLines(result.err), Lines{c.line});
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+} // namespace
