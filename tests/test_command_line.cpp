@@ -64,6 +64,9 @@ const WrongLine wrongLines[] = {
     {0, "--fullscreen --window", "--fullscreen and --window cannot both be given"},
     {0, "--window --no-vsync --fullscreen", "--fullscreen and --window cannot both be given"},
     {0, "my-intro", "unexpected argument 'my-intro'"},
+    {0, "--check one two", "unexpected argument 'two'"},
+    {0, "--check --no-sound", "--check plays nothing and takes no other option"},
+    {0, "--window --check my-intro", "--check plays nothing and takes no other option"},
     {1, "--bogus", "unknown option '--bogus'"},
     {1, "--at", "--at needs a show time"},
     {1, "--at soon", "not a show time: soon"},
@@ -136,6 +139,72 @@ const OptionsCase optionsCases[] = {
      true},
 };
 
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[entry.path().string()] = readFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// In a folder without a show the tools stop before anything opens: no window, no file and no
+// encoder, just the line the launcher writes for such a folder, with the folder's full path.
+TEST(CommandLine, TheToolsRefuseAFolderWithoutAShowInOneLine) {
+    const struct {
+        std::size_t program; // index in programs
+        const char* arguments;
+    } cases[] = {{1, ""}, {1, "--at 3"}, {2, "x.mp4"}, {2, "--from 2 x.wav"}, {3, "3.0 x.png"}};
+    for (const auto& c : cases) {
+        const Program& program = programs[c.program];
+        SCOPED_TRACE(std::string(program.name) + " " + c.arguments);
+        ScratchDir dir;
+        writeFile(dir / "config.json", "{}"); // a config alone is not a show
+        const ProcessResult result = runCommand("cd " + quote(dir.path) + " && timeout 30 " +
+                                                quote(program.path) + " " + c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(splitLines(result.err),
+                  std::vector<std::string>{std::string(program.name) + ": no show in '" +
+                                           std::filesystem::canonical(dir.path).string() +
+                                           "': it has no assets/ folder"});
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(filesUnder(dir.path).size(), 1u);
+    }
+}
+
+// Without a display each program names itself and shows its own command line under Xvfb, quoted
+// for the shell where a word needs it, so that following it does what was asked.
+TEST(CommandLine, WithoutADisplayEachProgramShowsItsOwnCommandUnderXvfb) {
+    const struct {
+        std::size_t program;
+        const char* arguments;
+        const char* command; // in the parentheses
+    } cases[] = {
+        {0, "", "xvfb-run -a orbelle"},
+        {0, "--no-sound --window", "xvfb-run -a orbelle --no-sound --window"},
+        {1, "--at 12.5", "xvfb-run -a orbelle-preview --at 12.5"},
+        {2, "show.mp4", "xvfb-run -a orbelle-record show.mp4"},
+        {2, "--size 3840x2160 'my intro.mp4'",
+         "xvfb-run -a orbelle-record --size 3840x2160 'my intro.mp4'"},
+        {3, "3.0 \"it's.png\"", "xvfb-run -a orbelle-capture 3.0 'it'\\''s.png'"},
+    };
+    for (const auto& c : cases) {
+        const Program& program = programs[c.program];
+        SCOPED_TRACE(std::string(program.name) + " " + c.arguments);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir / "assets");
+        const ProcessResult result = runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " +
+                                                quote(program.path) + " " + c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(splitLines(result.err),
+                  std::vector<std::string>{std::string(program.name) +
+                                           " needs a display: set DISPLAY, or run it under Xvfb (" +
+                                           c.command + ")."});
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // The options put over what loadConfig read, as the program does before it opens its window.
 TEST(RunOptions, OverrideWhatTheConfigurationSaysForThisRunAndWriteNothing) {
     for (const OptionsCase& c : optionsCases) {
@@ -165,16 +234,6 @@ TEST(RunOptions, OverrideWhatTheConfigurationSaysForThisRunAndWriteNothing) {
     fullscreen = false;
     vsyncEnabled = true;
     soundMuted = false;
-}
-
-std::map<std::string, std::string> filesUnder(const std::string& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().string()] = readFile(entry.path().string());
-        }
-    }
-    return files;
 }
 
 // The real program on a 1366 x 768 screen: full screen is a window of the screen's size that

@@ -122,7 +122,7 @@ TEST(ProgramTest, WithoutADisplayItSaysSoOnOneLineAndFails) {
         runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " + quote(program));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(splitLines(result.err),
-              std::vector<std::string>{"Orbelle needs a display: set DISPLAY, or run it under "
+              std::vector<std::string>{"orbelle needs a display: set DISPLAY, or run it under "
                                        "Xvfb (xvfb-run -a orbelle)."});
     EXPECT_EQ(result.out, "");
 }

@@ -349,7 +349,7 @@ TEST(InstalledMetadata, ManualPageRendersWithoutWarningsAndNamesTheStartUpFailur
     // Wide enough that no line is broken, in plain ASCII.
     const std::string text = runCommand("MANWIDTH=1000 man -E ascii -l " + page).out;
     for (const std::string expected :
-         {"Orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a orbelle).",
+         {"orbelle needs a display: set DISPLAY, or run it under Xvfb (xvfb-run -a orbelle).",
           "SoundManager: No audio device, sounds are off.", "Config.json missing.", "EXIT STATUS",
           "$XDG_CONFIG_HOME/orbelle/config.json"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
