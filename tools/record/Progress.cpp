@@ -33,27 +33,43 @@ double elapsedSeconds(const Progress& progress) {
 
 } // namespace
 
-void startProgress(Progress& progress, long lastFrame) {
+void startProgress(Progress& progress, long firstFrame, long lastFrame) {
     progress.terminal = isatty(STDERR_FILENO) == 1;
     progress.startNs = nowNs();
+    progress.firstFrame = firstFrame;
     progress.lastFrame = lastFrame;
+    progress.keptStartNs = progress.startNs;
 }
 
-void showProgress(Progress& progress, long frame) {
-    if (frame % (progress.terminal ? terminalEvery : plainEvery) != 0) {
-        return;
+std::string progressLine(const Progress& progress, long frame, long long nowNs) {
+    const std::string where = "frame " + std::to_string(frame) + ", " +
+                              clockTime(static_cast<double>(frame) / 60.0) + " of show";
+    if (frame < progress.firstFrame) {
+        return "orbelle-record: skipping to --from " +
+               clockTime(static_cast<double>(progress.firstFrame - 1) / 60.0) + ": " + where;
     }
-    const double elapsed = elapsedSeconds(progress);
-    const double rate = elapsed > 0.0 ? static_cast<double>(frame) / elapsed : 0.0;
-    std::string line = "orbelle-record: frame " + std::to_string(frame) + ", " +
-                       clockTime(static_cast<double>(frame) / 60.0) + " of show, ";
+    const double elapsed = static_cast<double>(nowNs - progress.keptStartNs) / 1e9;
+    const double kept = static_cast<double>(frame - progress.firstFrame + 1);
+    const double rate = elapsed > 0.0 ? kept / elapsed : 0.0;
     char figures[64];
-    std::snprintf(figures, sizeof figures, "%.1f frames/s", rate);
-    line += figures;
+    std::snprintf(figures, sizeof figures, ", %.1f frames/s", rate);
+    std::string line = "orbelle-record: " + where + figures;
     if (progress.lastFrame > 0 && rate > 0.0 && frame <= progress.lastFrame) {
         line += ", about " + clockTime(static_cast<double>(progress.lastFrame - frame) / rate) +
                 " left";
     }
+    return line;
+}
+
+void showProgress(Progress& progress, long frame) {
+    const long long now = nowNs();
+    if (frame == progress.firstFrame - 1) {
+        progress.keptStartNs = now;
+    }
+    if (frame % (progress.terminal ? terminalEvery : plainEvery) != 0) {
+        return;
+    }
+    const std::string line = progressLine(progress, frame, now);
     if (progress.terminal) {
         std::fprintf(stderr, "\r%s\033[K", line.c_str());
         progress.lineOpen = true;

@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, removePartialAndExit);
     // A broken pipe is an encoder that stopped: the writes say so and the recording ends.
     std::signal(SIGPIPE, SIG_IGN);
-    startProgress(recording.progress, request.lastFrame);
+    startProgress(recording.progress, request.firstFrame, request.lastFrame);
     bool ok = runShow();
     if (request.format == Format::Video) {
         ok = finishVideo() && ok;
