@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <thread>
 // After every other header: Xlib's macros.
@@ -380,5 +381,38 @@ TEST(InstalledMetadata, ManualPagesRenderWithoutWarningsAndNameTheOptions) {
         for (const std::string word : {"--help", "--version", "EXIT STATUS"}) {
             EXPECT_NE(text.find(word), std::string::npos) << word;
         }
+    }
+}
+
+// Every option a program's --help lists, with the word it takes, is in its manual page: the
+// page cannot fall behind the program. The launcher's help lists the program's options.
+TEST(InstalledMetadata, EveryOptionOfEachProgramsHelpIsInItsManualPage) {
+    const struct {
+        const char* command;
+        const char* page;
+    } programs[] = {
+        {"games/orbelle", "man6/orbelle.6.gz"},
+        {"bin/orbelle-preview", "man1/orbelle-preview.1.gz"},
+        {"bin/orbelle-record", "man1/orbelle-record.1.gz"},
+        {"bin/orbelle-capture", "man1/orbelle-capture.1.gz"},
+    };
+    // "  --size WxH   the picture ...": the option and the word after it when that is its value.
+    const std::regex optionLine(R"(^  (--[a-z-]+( [A-Z][A-Za-z]*| \[[A-Z]+\])?))");
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.command);
+        const ProcessResult help = runCommand(quote(prefix + "/" + program.command) + " --help");
+        ASSERT_EQ(help.status, 0) << help.err;
+        const std::string page = runCommand("MANWIDTH=1000 man -E ascii -l " +
+                                            quote(prefix + "/share/man/" + program.page))
+                                     .out;
+        std::size_t options = 0;
+        for (const std::string& line : splitLines(help.out)) {
+            std::smatch match;
+            if (std::regex_search(line, match, optionLine)) {
+                options += 1;
+                EXPECT_NE(page.find(match[1].str()), std::string::npos) << match[1].str();
+            }
+        }
+        EXPECT_GE(options, 3u) << help.out; // --help, --version and one of its own at least
     }
 }
