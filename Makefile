@@ -1,13 +1,17 @@
-# make run   builds and starts the show (under Xvfb when there is no display)
-# make test  builds and runs every test, side by side, each on an X server of its own (JOBS=1: one at a time)
-# make bench builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
+# make help     lists these targets, one line each: the lines of this comment
+# make build    installs the build packages when missing and builds everything into build/
+# make run      builds and starts the show (under Xvfb when there is no display)
+# make test     builds and runs every test, side by side, each on an X server of its own (JOBS=1)
+# make bench    builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
 # make preview  builds and starts the preview of the show here (AT=SECONDS starts paused there)
-# make test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan)
-# make fuzz  runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
-# make memcheck  runs a short show under valgrind memcheck
-# make package  writes the Debian packages orbelle and orbelle-tools for this Debian release here (packaging/)
-# make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display;
-#              SIZE=3840x2160 records it at that size)
+# make record   records the whole show with its sound to orbelle.mp4 (SIZE=3840x2160: at that size)
+# make package  writes the Debian packages orbelle and orbelle-tools for this Debian release here
+# make test-sanitize  the tests built with AddressSanitizer and UBSan (build-asan)
+# make fuzz     runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
+# make memcheck runs a short show under valgrind memcheck
+
+# Make's "Entering directory" lines for every sub-make CMake's build runs say nothing here.
+MAKEFLAGS += --no-print-directory
 
 # The Debian release this runs on (12 or 13), read from /etc/os-release. Package names that
 # differ between the releases are chosen here and nowhere else.
@@ -38,10 +42,13 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
-.PHONY: all build run test bench preview deps-build deps-run deps-test test-sanitize fuzz memcheck \
-	deps-fuzz deps-memcheck record deps-record
+.PHONY: all help build run test bench preview deps-build deps-run deps-test test-sanitize fuzz \
+	memcheck deps-fuzz deps-memcheck record deps-record
 
 all: build
+
+help:
+	@sed -n '/^$$/q; s/^# make //p' $(firstword $(MAKEFILE_LIST))
 
 deps-build:
 	@tools/install-deps.sh $(BUILD_PACKAGES)
