@@ -285,6 +285,8 @@ struct Edit {
     void (*prepare)(const std::string& dir); // the show before the preview starts, if changed
     void (*save)(const std::string& dir);
     const char* line; // a line the show writes after the edit; null when it writes none
+    // A line the preview adds to the show's: a key nothing reads, which the show ignores.
+    const char* unknownKey = nullptr;
 };
 
 void saveOtherColourShader(const std::string& dir) {
@@ -320,6 +322,10 @@ void saveBrokenConfig(const std::string& dir) {
     writeFile(dir + "/config.json", R"({"sound": )");
 }
 
+void saveMistypedConfigKey(const std::string& dir) {
+    writeFile(dir + "/config.json", R"({"vsinc": false})");
+}
+
 const Edit edits[] = {
     {"ShaderInAnotherColour", "14.5", nullptr, saveOtherColourShader, nullptr},
     {"ShaderWithASyntaxError", "14.5", nullptr, saveShaderWithASyntaxError,
@@ -328,6 +334,8 @@ const Edit edits[] = {
      "SpriteManager: Sprite with key tosk does not exist."},
     {"ImageNamedOutsideAssets", "2.0", moveFirstLogoOut, repaintFirstLogo, nullptr},
     {"BrokenConfig", "2.0", nullptr, saveBrokenConfig, "config.json: Error while parsing JSON."},
+    {"MistypedConfigKey", "2.0", nullptr, saveMistypedConfigKey, nullptr,
+     "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)"},
 };
 
 void PrintTo(const Edit& edit, std::ostream* out) {
@@ -357,16 +365,20 @@ TEST_P(PreviewEdit, ComesBackAtTheSameFrameWithTheShowsLinesOverIt) {
     } else {
         EXPECT_NE(std::find(after.lines.begin(), after.lines.end(), edit.line), after.lines.end());
     }
-    const sf::Image edited = withErrorLines(after.images[0], after.lines);
+    std::vector<std::string> shown = after.lines;
+    if (edit.unknownKey != nullptr) {
+        shown.insert(shown.begin(), edit.unknownKey); // config.json is read first
+    }
+    const sf::Image edited = withErrorLines(after.images[0], shown);
     ASSERT_FALSE(sameColours(edited, before.images[0])) << "the edit changes nothing to see";
     EXPECT_TRUE(shows(edited)) << "the edit did not show at the same frame";
 
     press("Right");
-    EXPECT_TRUE(shows(withErrorLines(after.images[1], after.lines)))
+    EXPECT_TRUE(shows(withErrorLines(after.images[1], shown)))
         << "Right did not step on with the lines still shown";
     // Standard error gets the lines as usual.
     const std::string err = readFile(child->capture / "err");
-    for (const std::string& line : after.lines) {
+    for (const std::string& line : shown) {
         EXPECT_NE(err.find(line), std::string::npos) << line;
     }
 }
