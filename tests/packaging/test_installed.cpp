@@ -282,6 +282,27 @@ TEST(InstalledLauncher, AnswersHelpAndVersionAndReportsWrongArgumentsWithoutADis
     }
 }
 
+// --check reads the show the launcher would play, without a display: the installed one from an
+// unrelated folder, with nothing to say, or the copy it is given, whose mistyped key it names.
+TEST(InstalledLauncher, ChecksTheShowItWouldPlayWithoutADisplay) {
+    ScratchDir cwd;
+    ScratchDir home;
+    const auto check = [&](const std::string& arguments) {
+        return runCommand("cd " + quote(cwd.path) + " && env -u DISPLAY -u XDG_CONFIG_HOME HOME=" +
+                          quote(home.path) + " " + quote(launcher) + " --check" + arguments);
+    };
+    const ProcessResult installed = check("");
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_EQ(installed.err, "");
+
+    fs::copy(prefix + "/share/games/orbelle", cwd / "my-intro", fs::copy_options::recursive);
+    writeFile(cwd / "my-intro/config.json", R"({"fulscreen": true})");
+    const ProcessResult copy = check(" my-intro");
+    EXPECT_EQ(copy.status, 1);
+    EXPECT_EQ(copy.err, "config.json: unknown key \"fulscreen\" (did you mean \"fullscreen\"?)\n");
+    EXPECT_EQ(copy.out, "");
+}
+
 // Whatever ends the launcher ends the show and removes the private folder; without
 // XDG_RUNTIME_DIR that folder is made under TMPDIR.
 TEST(InstalledShow, ASignalToTheLauncherEndsTheShowAndRemovesItsPrivateFolder) {
