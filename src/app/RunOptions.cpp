@@ -24,7 +24,6 @@ const ProgramHelp programHelp = {
                "  --version     print the version and exit\n"};
 
 Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
-    std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--check") {
@@ -39,14 +38,14 @@ Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
             options.noVsync = true;
         } else if (argument.rfind("-", 0) == 0) {
             return otherOption(programHelp, argument);
-        } else if (folder.empty() && !argument.empty()) {
-            folder = argument;
+        } else if (options.checkDir.empty() && !argument.empty()) {
+            options.checkDir = argument;
         } else {
             return usageError(programHelp, "unexpected argument '" + argument + "'");
         }
     }
-    if (!folder.empty() && !options.check) {
-        return usageError(programHelp, "unexpected argument '" + folder + "'");
+    if (!options.checkDir.empty() && !options.check) {
+        return usageError(programHelp, "unexpected argument '" + options.checkDir + "'");
     }
     if (options.fullscreen && options.window) {
         return usageError(programHelp, "--fullscreen and --window cannot both be given");
@@ -55,7 +54,6 @@ Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
         (options.fullscreen || options.window || options.noSound || options.noVsync)) {
         return usageError(programHelp, "--check plays nothing and takes no other option");
     }
-    options.checkDir = folder;
     return Parsed::Run;
 }
 
