@@ -235,6 +235,18 @@ void measureStartUp(int runs) {
         ms["show-cpu"].push_back(show.cpuNs / 1e6);
         ms["extra-cpu"].push_back((show.cpuNs - floor.cpuNs) / 1e6);
         ms["before-cpu"].push_back((before.cpuNs - floor.cpuNs) / 1e6);
+        // orbelle --check reads the whole show; with a display it also makes the textures and
+        // compiles the shader.
+        for (const bool display : {false, true}) {
+            std::vector<std::string> argv = {programPath, "--check"};
+            if (!display) {
+                argv.insert(argv.begin(), {"/usr/bin/env", "-u", "DISPLAY"});
+            }
+            const long long start = monotonicNs();
+            const ChildRun check = runChild(argv, sourceDir);
+            const double wall = (monotonicNs() - start) / 1e6;
+            ms[display ? "check-display" : "check"].push_back(check.status == 0 ? wall : -1.0);
+        }
     }
     std::printf("\nStart-up, ms from process start, median (min - max)\n");
     const char* format = "%8.1f (%6.1f - %6.1f)";
@@ -253,6 +265,10 @@ void measureStartUp(int runs) {
     printRow("show", summarise(ms["show-cpu"]), format);
     printRow("show minus floor", summarise(ms["extra-cpu"]), format);
     printRow("  the same, transparent layers drawn (as before)", summarise(ms["before-cpu"]),
+             format);
+    std::printf("orbelle --check on the bundled show, ms of the whole run (-1: it failed)\n");
+    printRow("without a display", summarise(ms["check"]), format);
+    printRow("with a display (textures made, shader compiled)", summarise(ms["check-display"]),
              format);
 }
 
