@@ -28,8 +28,13 @@ Parsed usageError(const ProgramHelp& help, const std::string& problem) {
 }
 
 bool holdsShow(const char* program, const std::string& dir) {
-    const std::string folder = dir.empty() ? std::filesystem::current_path().string() : dir;
     std::error_code error;
+    std::string folder = dir;
+    if (folder.empty()) {
+        // A folder removed while a shell still stands in it has no path: "." names it then.
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        folder = error ? "." : current.string();
+    }
     if (std::filesystem::is_directory(folder + "/assets", error)) {
         return true;
     }
