@@ -378,4 +378,32 @@ TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
     }
 }
 
+// A stand-in for ffmpeg in dir/fake: script runs after it has noted its process id and group
+// and written a partial file where the recorder asked for the video.
+std::string fakeFfmpeg(const ScratchDir& dir, const std::string& script) {
+    const std::string fakeDir = dir / "fake";
+    writeFile(fakeDir + "/ffmpeg",
+              "#!/bin/sh\nfor last; do :; done\necho partial >\"${last#file:}\"\n"
+              "echo $$ >ffmpeg.pid\ncut -d' ' -f5 /proc/$$/stat >ffmpeg.pgid\n" +
+                  script);
+    fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
+    return "PATH=" + fakeDir + ":/usr/bin:/bin";
+}
+
+// ffmpeg's exit status is read even when the recorder was started with SIGCHLD ignored, which
+// Linux keeps across exec: without it the wait fails and a failed encoder looked like success.
+TEST(Recorder, AnFfmpegThatFailsAtTheEndFailsTheRecordingWhateverSigchldWasLeftAs) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    const std::string path = fakeFfmpeg(dir, "cat >/dev/null\nexit 1\n");
+    const ProcessResult result =
+        record(dir.path, "--to 0.5 show.mp4", "env --ignore-signal=CHLD " + quote(path));
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> lines = programLines(splitLines(result.err));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "orbelle-record: ffmpeg failed; no video written") << result.err;
+    EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+    EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+}
+
 } // namespace

@@ -236,9 +236,13 @@ bool finishEncoder(Encoder& encoder) {
     // Closing the pipes is the end of both inputs: ffmpeg then finishes the file.
     closePipe(encoder.videoPipe);
     closePipe(encoder.soundPipe);
+    // Only ffmpeg's own exit status says the file is whole: a wait that fails says nothing.
     int status = 0;
-    while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = -1;
+    do {
+        waited = waitpid(encoder.pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    const bool exited = waited == encoder.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     encoder.pid = -1;
-    return !encoder.failed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !encoder.failed && exited;
 }

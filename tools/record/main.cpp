@@ -220,6 +220,8 @@ int main(int argc, char** argv) {
         return exitStatus(parsed);
     }
     requireDisplay();
+    // Inherited ignored, SIGCHLD would take ffmpeg's exit status away before it is read.
+    std::signal(SIGCHLD, SIG_DFL);
     if (request.format == Format::Video && !programOnPath("ffmpeg")) {
         std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
                      "install it with: apt-get install ffmpeg"
