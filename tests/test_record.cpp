@@ -355,7 +355,8 @@ TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
     // An encoder that takes two frames and a half, leaves a partial file and gives up.
     const std::string fakeDir = dir / "fake";
     writeFile(fakeDir + "/ffmpeg", "#!/bin/sh\nhead -c 20000000 >/dev/null\nfor last; do :; done\n"
-                                   "echo partial >\"$last\"\necho 'fake: gave up' >&2\nexit 1\n");
+                                   "echo partial >\"${last#file:}\"\necho 'fake: gave up' >&2\n"
+                                   "exit 1\n");
     fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
     const std::string emptyDir = dir / "empty";
     fs::create_directories(emptyDir);
@@ -404,6 +405,42 @@ TEST(Recorder, AnFfmpegThatFailsAtTheEndFailsTheRecordingWhateverSigchldWasLeftA
     EXPECT_EQ(lines.back(), "orbelle-record: ffmpeg failed; no video written") << result.err;
     EXPECT_FALSE(fs::exists(dir / "show.mp4"));
     EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+}
+
+// A name with a colon is a file for ffmpeg, not a protocol; the finished file reaches the disk
+// before its name does, and the folder after.
+TEST(Recorder, AColonNameIsRecordedAsAFileSyncedBeforeAndAfterItsRename) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    if (runCommand("strace -o /dev/null true").status != 0) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    const ProcessResult result =
+        record(dir.path, "--to 0.2 take:2.mp4",
+               "strace -o trace -e trace=fsync,fdatasync,rename,renameat,renameat2 -y");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(probe(dir / "take:2.mp4")["v.codec_name"], "h264");
+    EXPECT_FALSE(fs::exists(dir / "take:2.mp4.part"));
+
+    // fsync(3</dir/take:2.mp4.part>) = 0, then the rename, then fsync(3</dir>) = 0.
+    // Only the calls about the recording: the graphics driver may sync and rename its own files.
+    const std::string folder = fs::canonical(dir.path).string();
+    std::vector<std::string> calls;
+    for (const std::string& line : splitLines(readFile(dir / "trace"))) {
+        if (line.find("take:2") != std::string::npos ||
+            line.find("<" + folder + ">") != std::string::npos) {
+            calls.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {"fsync(", "<" + folder + "/take:2.mp4.part>",
+                                               "rename", "\"take:2.mp4\"",
+                                               "fsync(", "<" + folder + ">"};
+    ASSERT_EQ(calls.size(), 3u) << readFile(dir / "trace");
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].rfind(expected[2 * i], 0), 0u) << calls[i];
+        EXPECT_NE(calls[i].find(expected[2 * i + 1]), std::string::npos) << calls[i];
+        EXPECT_NE(calls[i].find(" = 0"), std::string::npos) << calls[i];
+    }
 }
 
 } // namespace

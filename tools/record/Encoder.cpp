@@ -54,7 +54,8 @@ std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u f
             "-sample_rate", std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3",
             "-c:v", "libx264", "-preset", x264.preset, "-crf", x264.crf, "-x264-params",
             x264Options, "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4",
-            "-y", path};
+            // Named as a file whatever the name holds: "take:2.mp4" is no protocol "take".
+            "-y", "file:" + path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
