@@ -443,4 +443,34 @@ TEST(Recorder, AColonNameIsRecordedAsAFileSyncedBeforeAndAfterItsRename) {
     }
 }
 
+// Closing the recorder's terminal or Ctrl-\ reach its whole process group, as Ctrl-C does: the
+// recorder stops ffmpeg and removes the partial file; ffmpeg, in a group of its own, gets nothing
+// from the terminal and never finishes a truncated video by itself.
+TEST(Recorder, HangupAndQuitToItsProcessGroupEndItAndLeaveNoPartialFile) {
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir dir;
+        writeShowFixture(dir.path, ShowFixture{});
+        const std::string path = fakeFfmpeg(dir, "exec cat >/dev/null\n");
+        ChildProcess child("setsid env " + quote(path) + " " + quote(ORBELLE_RECORD) + " show.mp4",
+                           dir.path);
+        ASSERT_TRUE(waitFor(
+            120, [&] { return !readFile(dir / "ffmpeg.pgid").empty() || child.finished(); }));
+        ASSERT_FALSE(child.finished()) << child.wait(0).err;
+        const int ffmpeg = std::atoi(readFile(dir / "ffmpeg.pid").c_str());
+        EXPECT_NE(std::atoi(readFile(dir / "ffmpeg.pgid").c_str()), child.pid);
+
+        ASSERT_EQ(kill(-child.pid, signal), 0);
+        const ProcessResult result = child.wait(30);
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        // Gone, or dead and waiting to be reaped by whoever inherited it.
+        EXPECT_TRUE(waitFor(10, [&] {
+            const std::string stat = readFile("/proc/" + std::to_string(ffmpeg) + "/stat");
+            return stat.empty() || stat.find(") Z ") != std::string::npos;
+        })) << "ffmpeg still runs";
+    }
+}
+
 } // namespace

@@ -177,8 +177,15 @@ bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size) 
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // In a process group of its own, ffmpeg does not get the terminal's signals: the recorder
+    // decides what an interrupted recording leaves, never ffmpeg finishing a file on its own.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     const int spawned =
-        posix_spawnp(&encoder.pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&encoder.pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(video[0]);
     close(sound[0]);

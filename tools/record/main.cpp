@@ -143,7 +143,10 @@ struct Recording {
 
 Recording recording;
 
-// An interrupted recording leaves no partial file behind, and no encoder still writing one.
+// An interrupted recording (Ctrl-C, Ctrl-\, its terminal closed, or told to stop) leaves no
+// partial file behind, and no encoder still writing one.
+const int stopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
 void removePartialAndExit(int) {
     if (recording.encoder.pid > 0) {
         kill(recording.encoder.pid, SIGKILL);
@@ -281,8 +284,9 @@ int main(int argc, char** argv) {
     recording.unseen = &unseen;
 
     partialPath = request.file + ".part";
-    std::signal(SIGINT, removePartialAndExit);
-    std::signal(SIGTERM, removePartialAndExit);
+    for (const int stop : stopSignals) {
+        std::signal(stop, removePartialAndExit);
+    }
     // A broken pipe is an encoder that stopped: the writes say so and the recording ends.
     std::signal(SIGPIPE, SIG_IGN);
     startProgress(recording.progress, request.lastFrame);
