@@ -220,3 +220,29 @@ TEST(Ball, TheFloorDampingIsTakenInDoublePrecision) {
     stderrLinesOf([&] { stdoutLinesOf([&] { updateBall(ball, 0.0f); }); });
     EXPECT_EQ(ball.yspeed, -7.2f);
 }
+
+// A ball as wide as the field or wider touches both walls at once: it keeps to the middle for its
+// whole flight, and its only sounds are its thirty floor bounces.
+TEST(Ball, ABallAtLeastAsWideAsTheFieldStaysCentredWithoutWallBounces) {
+    if (SoundManager::exists("bounce")) {
+        GTEST_SKIP() << "another test in this process registered \"bounce\"; run this test "
+                        "alone, as ctest does";
+    }
+    for (const int width : {1900, 2100}) {
+        SCOPED_TRACE(width);
+        Ball ball{20.0f, 180.0f, 280.0f, 0.0f, nullptr, width, 200, 30, false};
+        const float centre = (1920.0f - static_cast<float>(width)) / 2.0f;
+        std::vector<std::string> errors;
+        bool alwaysCentred = true;
+        stdoutLinesOf([&] {
+            errors = stderrLinesOf([&] {
+                while (!ball.done) {
+                    updateBall(ball, frameTime);
+                    alwaysCentred = alwaysCentred && ball.x == centre;
+                }
+            });
+        });
+        EXPECT_TRUE(alwaysCentred);
+        EXPECT_EQ(errors, std::vector<std::string>(30, missingBounceLine));
+    }
+}

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -18,6 +19,8 @@
 #include "support/XSupport.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string previewTitle = "Orbelle preview";
 
@@ -293,6 +296,22 @@ void saveOtherColourShader(const std::string& dir) {
     writeFile(dir + "/assets/shaders/bg.frag", otherColourShader);
 }
 
+// The other colour in a shader of the same size, saved with its old modification time, as an
+// edit within a file system's time step leaves it.
+void saveOtherColourShaderKeepingSizeAndTime(const std::string& dir) {
+    const std::string shader = dir + "/assets/shaders/bg.frag";
+    const fs::file_time_type written = fs::last_write_time(shader);
+    EXPECT_EQ(fs::file_size(shader), std::string(otherColourShader).size());
+    saveOtherColourShader(dir);
+    fs::last_write_time(shader, written);
+}
+
+// The shaders' folder lives outside assets/, linked into it.
+void linkShadersFolder(const std::string& dir) {
+    fs::rename(dir + "/assets/shaders", dir + "/shaders");
+    fs::create_directory_symlink("../shaders", dir + "/assets/shaders");
+}
+
 void saveShaderWithASyntaxError(const std::string& dir) {
     writeFile(dir + "/assets/shaders/bg.frag", "void main() { gl_FragColor = vec4(1.0) }\n");
 }
@@ -336,6 +355,8 @@ const Edit edits[] = {
     {"BrokenConfig", "2.0", nullptr, saveBrokenConfig, "config.json: Error while parsing JSON."},
     {"MistypedConfigKey", "2.0", nullptr, saveMistypedConfigKey, nullptr,
      "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)"},
+    {"SameSizeAndTime", "14.5", nullptr, saveOtherColourShaderKeepingSizeAndTime, nullptr},
+    {"ThroughALinkedFolder", "14.5", linkShadersFolder, saveOtherColourShader, nullptr},
 };
 
 void PrintTo(const Edit& edit, std::ostream* out) {
@@ -385,6 +406,16 @@ TEST_P(PreviewEdit, ComesBackAtTheSameFrameWithTheShowsLinesOverIt) {
 
 INSTANTIATE_TEST_SUITE_P(Edits, PreviewEdit, testing::ValuesIn(edits),
                          [](const testing::TestParamInfo<Edit>& info) { return info.param.name; });
+
+// The box keeps showing the show's lines when writing them to the real standard error fails.
+TEST_F(PreviewTest, ErrorBoxShowsTheLinesWhenStandardErrorCannotBeWritten) {
+    saveBrokenConfig(dir.path);
+    saveShaderWithASyntaxError(dir.path);
+    const Frames expected = capture({"2.0"});
+    ASSERT_GE(programLines(expected.lines).size(), 2u);
+    start("--at 2.0 2>/dev/full");
+    EXPECT_TRUE(shows(withErrorLines(expected.images[0], expected.lines)));
+}
 
 // Playing, the preview comes back playing from where it was. The fixture's shader writes the
 // ball scene's time into every pixel; the top right corner is never under a ball or a line.

@@ -355,7 +355,8 @@ TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
     // An encoder that takes two frames and a half, leaves a partial file and gives up.
     const std::string fakeDir = dir / "fake";
     writeFile(fakeDir + "/ffmpeg", "#!/bin/sh\nhead -c 20000000 >/dev/null\nfor last; do :; done\n"
-                                   "echo partial >\"$last\"\necho 'fake: gave up' >&2\nexit 1\n");
+                                   "echo partial >\"${last#file:}\"\necho 'fake: gave up' >&2\n"
+                                   "exit 1\n");
     fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
     const std::string emptyDir = dir / "empty";
     fs::create_directories(emptyDir);
@@ -375,6 +376,100 @@ TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
         EXPECT_EQ(lines.back(), line) << result.err;
         EXPECT_FALSE(fs::exists(dir / "show.mp4"));
         EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+    }
+}
+
+// A stand-in for ffmpeg in dir/fake: script runs after it has noted its process id and group
+// and written a partial file where the recorder asked for the video.
+std::string fakeFfmpeg(const ScratchDir& dir, const std::string& script) {
+    const std::string fakeDir = dir / "fake";
+    writeFile(fakeDir + "/ffmpeg",
+              "#!/bin/sh\nfor last; do :; done\necho partial >\"${last#file:}\"\n"
+              "echo $$ >ffmpeg.pid\ncut -d' ' -f5 /proc/$$/stat >ffmpeg.pgid\n" +
+                  script);
+    fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
+    return "PATH=" + fakeDir + ":/usr/bin:/bin";
+}
+
+// ffmpeg's exit status is read even when the recorder was started with SIGCHLD ignored, which
+// Linux keeps across exec: without it the wait fails and a failed encoder looked like success.
+TEST(Recorder, AnFfmpegThatFailsAtTheEndFailsTheRecordingWhateverSigchldWasLeftAs) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    const std::string path = fakeFfmpeg(dir, "cat >/dev/null\nexit 1\n");
+    const ProcessResult result =
+        record(dir.path, "--to 0.5 show.mp4", "env --ignore-signal=CHLD " + quote(path));
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> lines = programLines(splitLines(result.err));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "orbelle-record: ffmpeg failed; no video written") << result.err;
+    EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+    EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+}
+
+// A name with a colon is a file for ffmpeg, not a protocol; the finished file reaches the disk
+// before its name does, and the folder after.
+TEST(Recorder, AColonNameIsRecordedAsAFileSyncedBeforeAndAfterItsRename) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    if (runCommand("strace -o /dev/null true").status != 0) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    const ProcessResult result =
+        record(dir.path, "--to 0.2 take:2.mp4",
+               "strace -o trace -e trace=fsync,fdatasync,rename,renameat,renameat2 -y");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(probe(dir / "take:2.mp4")["v.codec_name"], "h264");
+    EXPECT_FALSE(fs::exists(dir / "take:2.mp4.part"));
+
+    // fsync(3</dir/take:2.mp4.part>) = 0, then the rename, then fsync(3</dir>) = 0.
+    // Only the calls about the recording: the graphics driver may sync and rename its own files.
+    const std::string folder = fs::canonical(dir.path).string();
+    std::vector<std::string> calls;
+    for (const std::string& line : splitLines(readFile(dir / "trace"))) {
+        if (line.find("take:2") != std::string::npos ||
+            line.find("<" + folder + ">") != std::string::npos) {
+            calls.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {"fsync(", "<" + folder + "/take:2.mp4.part>",
+                                               "rename", "\"take:2.mp4\"",
+                                               "fsync(", "<" + folder + ">"};
+    ASSERT_EQ(calls.size(), 3u) << readFile(dir / "trace");
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].rfind(expected[2 * i], 0), 0u) << calls[i];
+        EXPECT_NE(calls[i].find(expected[2 * i + 1]), std::string::npos) << calls[i];
+        EXPECT_NE(calls[i].find(" = 0"), std::string::npos) << calls[i];
+    }
+}
+
+// Closing the recorder's terminal or Ctrl-\ reach its whole process group, as Ctrl-C does: the
+// recorder stops ffmpeg and removes the partial file; ffmpeg, in a group of its own, gets nothing
+// from the terminal and never finishes a truncated video by itself.
+TEST(Recorder, HangupAndQuitToItsProcessGroupEndItAndLeaveNoPartialFile) {
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir dir;
+        writeShowFixture(dir.path, ShowFixture{});
+        const std::string path = fakeFfmpeg(dir, "exec cat >/dev/null\n");
+        ChildProcess child("setsid env " + quote(path) + " " + quote(ORBELLE_RECORD) + " show.mp4",
+                           dir.path);
+        ASSERT_TRUE(waitFor(
+            120, [&] { return !readFile(dir / "ffmpeg.pgid").empty() || child.finished(); }));
+        ASSERT_FALSE(child.finished()) << child.wait(0).err;
+        const int ffmpeg = std::atoi(readFile(dir / "ffmpeg.pid").c_str());
+        EXPECT_NE(std::atoi(readFile(dir / "ffmpeg.pgid").c_str()), child.pid);
+
+        ASSERT_EQ(kill(-child.pid, signal), 0);
+        const ProcessResult result = child.wait(30);
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        // Gone, or dead and waiting to be reaped by whoever inherited it.
+        EXPECT_TRUE(waitFor(10, [&] {
+            const std::string stat = readFile("/proc/" + std::to_string(ffmpeg) + "/stat");
+            return stat.empty() || stat.find(") Z ") != std::string::npos;
+        })) << "ffmpeg still runs";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "assets/SoundManager.hpp"
 #include "support/TestSupport.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -118,6 +119,17 @@ TEST_F(SoundTest, PoolSizeOutsideOneTo256IsRefusedBeforeTheFileIsRead) {
         EXPECT_FALSE(SoundManager::exists(key)) << key;
     }
     EXPECT_TRUE(SoundManager::exists("sr-zz-good"));
+
+    // The upper edge is accepted. Loaded as the tools load it, without players: with a device,
+    // 256 players take every source the audio library has by default.
+    const AudioOutput found = audioOutput;
+    audioOutput = AudioOutput::Offline;
+    const Lines most = loadSoundManifest(R"({"sounds": {
+        "sr-most": {"file": "tone.wav", "instances": 256}
+    }})");
+    audioOutput = found;
+    EXPECT_TRUE(most.empty()) << most.front();
+    EXPECT_TRUE(SoundManager::exists("sr-most"));
 }
 
 TEST_F(SoundTest, FileThatDoesNotLoadIsReportedWithItsPathAsGiven) {
@@ -134,6 +146,72 @@ TEST_F(SoundTest, FileThatDoesNotLoadIsReportedWithItsPathAsGiven) {
     EXPECT_FALSE(SoundManager::exists("sf-missing"));
     EXPECT_FALSE(SoundManager::exists("sf-not-audio"));
     EXPECT_TRUE(SoundManager::exists("sf-zz-good"));
+}
+
+// A WAV file with its header's fields changed: (byte offset, 32- or 16-bit value) pairs.
+struct OddWav {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::uint32_t>> fields;
+    std::size_t cutTo;   // the file's length in bytes; 0 keeps it whole
+    std::size_t samples; // what a program plays of it; 0 when it is refused
+};
+
+void writeOddWav(const std::string& path, const OddWav& odd) {
+    writeWav(path, 8000, 1, std::vector<std::int16_t>(8000, 1000));
+    std::string bytes = readFile(path);
+    for (const auto& [offset, value] : odd.fields) {
+        const int size = offset == 22 ? 2 : 4; // the channel count is the only 16-bit field here
+        for (int i = 0; i < size; ++i) {
+            bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    }
+    writeFile(path, odd.cutTo > 0 ? bytes.substr(0, odd.cutTo) : bytes);
+}
+
+// The show with its audio device and the tools, which work the sound out themselves, read a file
+// alike: what it really holds, whatever its header claims, and only at rates and in channel
+// layouts sounds are made at. A header that claims four gigabytes costs nothing.
+TEST_F(SoundTest, OddWavHeadersGetTheSameVerdictWithAndWithoutADevice) {
+    const OddWav odd[] = {
+        {"so-no-sizes", {{4, 0xffffffff}, {40, 0xffffffff}}, 0, 8000},
+        {"so-cut-short", {}, 44 + 2 * 3000 + 1, 3000},
+        {"so-one-hz", {{24, 1}, {28, 2}}, 0, 0},
+        {"so-million-hz", {{24, 1000000}, {28, 2000000}}, 0, 0},
+        {"so-no-channels", {{22, 0}}, 0, 0},
+        {"so-three-channels", {{22, 3}}, 0, 0},
+        {"so-no-samples", {}, 44, 0},
+    };
+    for (const AudioOutput output : {AudioOutput::Device, AudioOutput::Offline}) {
+        const bool device = output == AudioOutput::Device;
+        // The device is the one the suite set up; the tools choose to work without one.
+        const AudioOutput found = audioOutput;
+        if (!device) {
+            audioOutput = output;
+        }
+        for (const OddWav& wav : odd) {
+            const std::string key = std::string(wav.name) + (device ? "-device" : "-offline");
+            SCOPED_TRACE(key);
+            ScopedCwd cwd(files->path);
+            writeOddWav(std::string(wav.name) + ".wav", wav);
+            bool loaded = false;
+            const Lines lines = programLines(stderrLinesOf(
+                [&] { loaded = SoundManager::load(key, std::string(wav.name) + ".wav", 1); }));
+            if (wav.samples == 0) {
+                EXPECT_FALSE(loaded);
+                EXPECT_EQ(lines, Lines{"SoundManager: Unable to load file " +
+                                       std::string(wav.name) + ".wav."});
+                continue;
+            }
+            ASSERT_TRUE(loaded);
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            const SoundEntry* entry = SoundManager::get(key);
+            EXPECT_EQ(device ? entry->buffer->getSampleCount() : entry->samples.size(),
+                      wav.samples);
+        }
+        if (!device) {
+            audioOutput = found;
+        }
+    }
 }
 
 TEST_F(SoundTest, WrongTypedPropertyCostsOnlyItsEntry) {

@@ -17,11 +17,15 @@ int LineTee::overflow(int character) {
     } else {
         partial += static_cast<char>(character);
     }
-    return destination->sputc(static_cast<char>(character));
+    // A failed write to the real standard error is not the stream's failure: a failed stream
+    // would take no more lines, and the picture shows them still.
+    destination->sputc(static_cast<char>(character));
+    return character;
 }
 
 int LineTee::sync() {
-    return destination->pubsync();
+    destination->pubsync();
+    return 0;
 }
 
 ErrorCapture::ErrorCapture(std::vector<std::string>& lines)

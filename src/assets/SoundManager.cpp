@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -55,11 +56,59 @@ AudioOutput findAudioOutput() {
     return device != nullptr ? AudioOutput::Device : AudioOutput::NoDevice;
 }
 
-// A sound buffer loaded from the file and its pool of players, or null when the file does not
-// load.
+// Whether a sound file declares a format any of the programs can play: the channel layouts the
+// audio library has (mono, stereo, quad, 5.1, 6.1, 7.1) and rates sounds are made at. An absurd
+// rate would make the recorder's conversion to its own rate grow with it.
+bool playableFormat(unsigned channelCount, unsigned sampleRate) {
+    const unsigned layouts[] = {1, 2, 4, 6, 7, 8};
+    return std::find(std::begin(layouts), std::end(layouts), channelCount) != std::end(layouts) &&
+           sampleRate >= 1000 && sampleRate <= 384000;
+}
+
+// The file's samples as a new entry without buffer or players, or null when it has none or its
+// format is not one the programs play. The show, the recorder and the preview all read a sound
+// here, so they agree on every file. Read in pieces until the decoder has no more: memory follows
+// the samples really in the file, whatever its header says. A WAV written to a pipe carries no
+// sizes, and one cut short keeps the samples it has; both play what they hold.
+SoundEntry* readSoundFile(const std::string& file) {
+    sf::InputSoundFile decoder;
+    if (!decoder.openFromFile(file) ||
+        !playableFormat(decoder.getChannelCount(), decoder.getSampleRate())) {
+        return nullptr;
+    }
+    SoundEntry* entry = new SoundEntry();
+    entry->channelCount = decoder.getChannelCount();
+    entry->sampleRate = decoder.getSampleRate();
+    sf::Int16 piece[4096];
+    for (;;) {
+        const sf::Uint64 read = decoder.read(piece, 4096);
+        if (read == 0) {
+            break;
+        }
+        entry->samples.insert(entry->samples.end(), piece, piece + read);
+    }
+    // Whole frames only: a last frame cut short has no sample for some channels.
+    entry->samples.resize(entry->samples.size() - entry->samples.size() % entry->channelCount);
+    if (entry->samples.empty()) {
+        delete entry;
+        return nullptr;
+    }
+    entry->samples.shrink_to_fit();
+    return entry;
+}
+
+// The file's sound in a buffer with its pool of players, or null when the file does not load.
+// The samples go to the buffer and are not kept twice.
 SoundEntry* loadPlayers(const std::string& file, int instances) {
+    SoundEntry* entry = readSoundFile(file);
+    if (entry == nullptr) {
+        return nullptr;
+    }
     sf::SoundBuffer* buffer = new sf::SoundBuffer();
-    if (!buffer->loadFromFile(file)) {
+    const bool loaded = buffer->loadFromSamples(entry->samples.data(), entry->samples.size(),
+                                                entry->channelCount, entry->sampleRate);
+    delete entry;
+    if (!loaded) {
         delete buffer;
         return nullptr;
     }
@@ -67,39 +116,10 @@ SoundEntry* loadPlayers(const std::string& file, int instances) {
     for (int i = 0; i < instances; ++i) {
         players[i].setBuffer(*buffer);
     }
-    SoundEntry* entry = new SoundEntry();
+    entry = new SoundEntry();
     entry->buffer = buffer;
     entry->players = players;
     entry->playerCount = instances;
-    return entry;
-}
-
-// The file's decoded samples without buffer or players, or null when the file does not decode
-// whole. Refuses what a sound buffer refuses: a file without samples, or one shorter than its
-// header says. Read in pieces, so a header that claims more than the file holds costs nothing.
-SoundEntry* loadSamples(const std::string& file) {
-    sf::InputSoundFile decoder;
-    if (!decoder.openFromFile(file)) {
-        return nullptr;
-    }
-    SoundEntry* entry = new SoundEntry();
-    const sf::Uint64 expected = decoder.getSampleCount();
-    sf::Int16 piece[4096];
-    while (entry->samples.size() < expected) {
-        const sf::Uint64 wanted = std::min<sf::Uint64>(4096, expected - entry->samples.size());
-        const sf::Uint64 read = decoder.read(piece, wanted);
-        if (read == 0) {
-            break;
-        }
-        entry->samples.insert(entry->samples.end(), piece, piece + read);
-    }
-    entry->channelCount = decoder.getChannelCount();
-    entry->sampleRate = decoder.getSampleRate();
-    if (expected == 0 || entry->samples.size() != expected || entry->channelCount == 0 ||
-        entry->sampleRate == 0) {
-        delete entry;
-        return nullptr;
-    }
     return entry;
 }
 
@@ -125,7 +145,7 @@ bool SoundManager::load(std::string key, std::string file, int instances) {
         audioOutput = findAudioOutput();
     }
     SoundEntry* entry =
-        audioOutput == AudioOutput::Device ? loadPlayers(file, instances) : loadSamples(file);
+        audioOutput == AudioOutput::Device ? loadPlayers(file, instances) : readSoundFile(file);
     if (entry == nullptr) {
         std::cerr << "SoundManager: Unable to load file " << file << "." << std::endl;
         return false;

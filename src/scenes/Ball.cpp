@@ -32,6 +32,12 @@ void bounceOffFloor(Ball& ball) {
 }
 
 void bounceOffWalls(Ball& ball) {
+    // A ball as wide as the field or wider touches both walls at once: it stays centred between
+    // them instead of bouncing from one to the other every frame.
+    if (static_cast<float>(ball.width) >= static_cast<float>(rightWall) - leftWall) {
+        ball.x = (static_cast<float>(rightWall) + leftWall - static_cast<float>(ball.width)) / 2.0f;
+        return;
+    }
     if (static_cast<float>(ball.width) + ball.x > static_cast<float>(rightWall)) {
         SoundManager::play("bounce");
         ball.xspeed = -ball.xspeed;

@@ -306,7 +306,7 @@ TEST(InstalledLauncher, ChecksTheShowItWouldPlayWithoutADisplay) {
 // Whatever ends the launcher ends the show and removes the private folder; without
 // XDG_RUNTIME_DIR that folder is made under TMPDIR.
 TEST(InstalledShow, ASignalToTheLauncherEndsTheShowAndRemovesItsPrivateFolder) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         // The launcher passes these on only if it may catch them, so none is left ignored.
         std::signal(signal, SIG_DFL);

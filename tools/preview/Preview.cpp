@@ -11,15 +11,32 @@
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
 bool FileStamp::operator==(const FileStamp& other) const {
-    return present == other.present && written == other.written && size == other.size;
+    return present == other.present && written == other.written && size == other.size &&
+           contentHash == other.contentHash;
 }
 
 namespace {
+
+// A hash of the file's bytes, a piece at a time with the standard library's string hash: no
+// cryptographic strength is needed to tell an edit, and a look at the bundled show stays cheap.
+std::uint64_t hashOfFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::uint64_t hash = 0;
+    char piece[65536];
+    while (file.read(piece, sizeof piece) || file.gcount() > 0) {
+        const std::size_t bytes = std::hash<std::string_view>{}(
+            std::string_view(piece, static_cast<std::size_t>(file.gcount())));
+        hash = hash * 1099511628211ull ^ bytes;
+    }
+    return hash;
+}
 
 FileStamp stampOf(const fs::path& path) {
     FileStamp stamp;
@@ -30,6 +47,7 @@ FileStamp stampOf(const fs::path& path) {
     stamp.present = true;
     stamp.written = fs::last_write_time(path, error);
     stamp.size = fs::file_size(path, error);
+    stamp.contentHash = hashOfFile(path);
     return stamp;
 }
 
@@ -40,13 +58,28 @@ bool isEditorScratch(const fs::path& path) {
     return name.empty() || name[0] == '.' || name[0] == '#' || name.back() == '~';
 }
 
+// Folders linked into assets/ are walked too, since the show reads through them; each folder
+// once, so a link back up the tree ends there.
 void stampAssetsFolder(std::map<std::string, FileStamp>& stamps) {
     std::error_code error;
-    fs::recursive_directory_iterator entry("assets", fs::directory_options::skip_permission_denied,
+    std::set<fs::path> walked;
+    const auto firstVisit = [&walked](const fs::path& folder) {
+        std::error_code failed;
+        const fs::path real = fs::canonical(folder, failed);
+        return !failed && walked.insert(real).second;
+    };
+    firstVisit("assets");
+    fs::recursive_directory_iterator entry("assets",
+                                           fs::directory_options::skip_permission_denied |
+                                               fs::directory_options::follow_directory_symlink,
                                            error);
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
         if (isEditorScratch(entry->path())) {
             entry.disable_recursion_pending();
+        } else if (entry->is_directory(error)) {
+            if (!firstVisit(entry->path())) {
+                entry.disable_recursion_pending();
+            }
         } else if (entry->is_regular_file(error)) {
             stamps[entry->path().string()] = stampOf(entry->path());
         }

@@ -6,23 +6,27 @@
 #include "app/ErrorLines.hpp"
 
 #include <SFML/Graphics.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-// A file as last seen: whether it is there, when it was written and its size.
+// A file as last seen: whether it is there, when it was written, its size and a hash of its
+// bytes. The hash catches an edit that keeps the size within the file system's time step.
 struct FileStamp {
     bool present = false;
     std::filesystem::file_time_type written;
     std::uintmax_t size = 0;
+    std::uint64_t contentHash = 0;
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
 // Every file an edit to which changes the show, by path: config.json, every file under assets/
-// (but hidden files and editors' backups) and every file the texture and sound manifests name,
-// wherever it is. Read relative to the working directory, like the show reads them.
+// (but hidden files and editors' backups), through symbolic links as the show reads them, and every
+// file the texture and sound manifests name, wherever it is. Read relative to the working
+// directory, like the show reads them.
 std::map<std::string, FileStamp> stampWatchedFiles();
 
 // The font of the preview's text, from the fonts-dejavu-core package.

@@ -54,7 +54,8 @@ std::vector<std::string> ffmpegArguments(const std::string& path, sf::Vector2u f
             "-sample_rate", std::to_string(trackRate), "-ch_layout", trackLayout, "-i", "pipe:3",
             "-c:v", "libx264", "-preset", x264.preset, "-crf", x264.crf, "-x264-params",
             x264Options, "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4",
-            "-y", path};
+            // Named as a file whatever the name holds: "take:2.mp4" is no protocol "take".
+            "-y", "file:" + path};
 }
 
 // Writes all of data, or returns false when the reading end has gone.
@@ -176,8 +177,15 @@ bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size) 
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // In a process group of its own, ffmpeg does not get the terminal's signals: the recorder
+    // decides what an interrupted recording leaves, never ffmpeg finishing a file on its own.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     const int spawned =
-        posix_spawnp(&encoder.pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&encoder.pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(video[0]);
     close(sound[0]);
@@ -236,9 +244,13 @@ bool finishEncoder(Encoder& encoder) {
     // Closing the pipes is the end of both inputs: ffmpeg then finishes the file.
     closePipe(encoder.videoPipe);
     closePipe(encoder.soundPipe);
+    // Only ffmpeg's own exit status says the file is whole: a wait that fails says nothing.
     int status = 0;
-    while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    pid_t waited = -1;
+    do {
+        waited = waitpid(encoder.pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    const bool exited = waited == encoder.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     encoder.pid = -1;
-    return !encoder.failed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return !encoder.failed && exited;
 }

@@ -19,8 +19,11 @@
 #include "app/Driver.hpp"
 #include "assets/SoundManager.hpp"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -140,13 +143,51 @@ struct Recording {
 
 Recording recording;
 
-// An interrupted recording leaves no partial file behind, and no encoder still writing one.
+// An interrupted recording (Ctrl-C, Ctrl-\, its terminal closed, or told to stop) leaves no
+// partial file behind, and no encoder still writing one.
+const int stopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
 void removePartialAndExit(int) {
     if (recording.encoder.pid > 0) {
         kill(recording.encoder.pid, SIGKILL);
     }
     unlink(partialPath.c_str());
     _exit(130);
+}
+
+// Flushes the file, or the folder, at path to the disk; false when it cannot.
+bool syncToDisk(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+// Puts the whole partial file in place under the finished name. The file reaches the disk before
+// the name does, and the folder after, so a power loss soon after never leaves a short file under
+// the finished name.
+bool putInPlace(const std::string& file) {
+    std::error_code error;
+    if (!syncToDisk(partialPath)) {
+        error = std::error_code(errno, std::generic_category());
+    } else {
+        std::filesystem::rename(partialPath, file, error);
+    }
+    if (error) {
+        std::cerr << "orbelle-record: unable to write " << file << ": " << error.message()
+                  << std::endl;
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!syncToDisk(folder.empty() ? "." : folder.string())) {
+        std::cerr << "orbelle-record: unable to write " << file << ": " << std::strerror(errno)
+                  << std::endl;
+        return false;
+    }
+    return true;
 }
 
 // Keeps the frame just made: its pixels and sound to the encoder, started with the first frame
@@ -223,6 +264,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     requireDisplay(argc, argv);
+    // Inherited ignored, SIGCHLD would take ffmpeg's exit status away before it is read.
+    std::signal(SIGCHLD, SIG_DFL);
     if (request.format == Format::Video && !programOnPath("ffmpeg")) {
         std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
                      "install it with: apt-get install ffmpeg"
@@ -244,8 +287,9 @@ int main(int argc, char** argv) {
     recording.unseen = &unseen;
 
     partialPath = request.file + ".part";
-    std::signal(SIGINT, removePartialAndExit);
-    std::signal(SIGTERM, removePartialAndExit);
+    for (const int stop : stopSignals) {
+        std::signal(stop, removePartialAndExit);
+    }
     // A broken pipe is an encoder that stopped: the writes say so and the recording ends.
     std::signal(SIGPIPE, SIG_IGN);
     startProgress(recording.progress, request.firstFrame, request.lastFrame);
@@ -256,16 +300,9 @@ int main(int argc, char** argv) {
         std::cerr << "orbelle-record: unable to write " << request.file << std::endl;
         ok = false;
     }
-    std::error_code error;
-    if (ok) {
-        std::filesystem::rename(partialPath, request.file, error);
-        if (error) {
-            std::cerr << "orbelle-record: unable to write " << request.file << ": "
-                      << error.message() << std::endl;
-            ok = false;
-        }
-    }
+    ok = ok && putInPlace(request.file);
     if (!ok) {
+        std::error_code error;
         std::filesystem::remove(partialPath, error);
         return 1;
     }
