@@ -5,6 +5,7 @@
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
 #include "app/RunOptions.hpp"
+#include "assets/Files.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
@@ -20,8 +21,8 @@ void loadAssets() {
     TextureManager::loadFromFile("assets/textures.json");
     SpriteManager::loadFromFile("assets/sprites.json");
     SoundManager::loadFromFile("assets/sounds.json");
-    if (!backgroundShader().loadFromFile("assets/shaders/passthrough.vert",
-                                         "assets/shaders/bg.frag")) {
+    if (!loadShaderFiles(backgroundShader(), "assets/shaders/passthrough.vert",
+                         "assets/shaders/bg.frag")) {
         std::cerr << "unable to load the shader" << std::endl;
     }
     fadeOverlay = SpriteManager::get("black");

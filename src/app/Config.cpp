@@ -3,6 +3,7 @@
 #include "app/Config.hpp"
 
 #include "app/App.hpp"
+#include "assets/Files.hpp"
 
 #include <fstream>
 #include <iostream>
@@ -30,7 +31,7 @@ bool readSetting(const nlohmann::json& document, const char* key, bool& value) {
 
 void loadConfig() {
     nlohmann::json document;
-    std::ifstream file("config.json");
+    std::ifstream file(pathOf("config.json"));
     if (!file.is_open()) {
         std::cerr << "Config.json missing." << std::endl;
         return;

@@ -2,6 +2,7 @@
 // process.
 #include "assets/TextureManager.hpp"
 
+#include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 
 #include <iostream>
@@ -28,7 +29,7 @@ bool TextureManager::load(std::string key, std::string file, bool repeated) {
         return false;
     }
     sf::Texture* texture = new sf::Texture();
-    if (!texture->loadFromFile(file, sf::IntRect())) {
+    if (!loadTextureFile(*texture, file)) {
         std::cerr << "TextureManager: Unable to load file " << file << "." << std::endl;
         delete texture;
         return false;
