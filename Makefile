@@ -8,6 +8,9 @@
 # make package  writes the Debian packages orbelle and orbelle-tools for this Debian release here (packaging/)
 # make record  records the whole show with its sound to orbelle.mp4 (under Xvfb without a display;
 #              SIZE=3840x2160 records it at that size)
+# make windows  cross-builds the show and its tools for 64-bit Windows and writes
+#               build-windows/orbelle-VERSION-windows-x64.zip
+# make test-windows  runs the Windows build's tests under Wine on an X server of its own
 
 # The Debian release this runs on (12 or 13), read from /etc/os-release. Package names that
 # differ between the releases are chosen here and nowhere else.
@@ -35,6 +38,12 @@ MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 # build the package and check it and the installed files with their validators.
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
+# The Windows build: MinGW-w64's compilers (POSIX threads) and windres, the JSON header, the
+# preview's font and the licence texts the zip carries, GoogleTest's source; its tests run the
+# programs under Wine on Xvfb, and compare their frames with the Linux build's.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+	nlohmann-json3-dev fonts-dejavu-core googletest zip base-files
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
@@ -105,6 +114,22 @@ MEMCHECK_SECONDS ?= 20
 
 memcheck: deps-memcheck build
 	tools/memcheck.sh $(BUILD_DIR)/orbelle $(MEMCHECK_SECONDS)
+
+.PHONY: windows test-windows deps-windows deps-test-windows
+WINDOWS_DIR ?= build-windows
+
+deps-windows:
+	@tools/install-deps.sh $(WINDOWS_PACKAGES)
+
+deps-test-windows:
+	@tools/install-deps.sh $(WINDOWS_TEST_PACKAGES)
+
+windows: deps-windows
+	packaging/windows/make-zip.sh $(WINDOWS_DIR) $(JOBS)
+
+# The frames of the Windows capture tool are compared with the Linux build's.
+test-windows: deps-test-windows windows build
+	tools/test-windows.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
 .PHONY: package deps-package
 PACKAGE_DIR ?= build-package
