@@ -75,7 +75,8 @@ mkdir -p "$work/elsewhere"
 show=$!
 sleep 8
 import -window root "$work/intro.png"
-sleep 14
+# The show plays in real time: on a busy machine the first bounce comes late.
+for _ in $(seq 120); do grep -q 'bouncing!' "$work/show.out" && break; sleep 0.5; done
 import -window root "$work/balls.png"
 xdotool keydown Escape
 sleep 1
