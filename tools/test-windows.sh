@@ -73,9 +73,15 @@ mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv=d" \
     exec wine "$folder/orbelle.exe" --window >"$work/show.out" 2>"$work/show.err") &
 show=$!
-sleep 8
-import -window root "$work/intro.png"
-# The show plays in real time: on a busy machine the first bounce comes late.
+# The screen as the show draws it: the intro's first logo, then the ball scene at its first
+# bounce. The show plays in real time, so on a busy machine both come late.
+brightness() { convert "$1" -format '%[fx:mean]' info:; }
+for _ in $(seq 40); do
+    sleep 1
+    import -window root "$work/intro.png"
+    awk "BEGIN { exit !($(brightness "$work/intro.png") > 0.01) }" && break
+done
+check "the intro shows on the screen" awk "BEGIN { exit !($(brightness "$work/intro.png") > 0.01) }"
 for _ in $(seq 120); do grep -q 'bouncing!' "$work/show.out" && break; sleep 0.5; done
 import -window root "$work/balls.png"
 xdotool keydown Escape
@@ -88,7 +94,8 @@ check "the show bounced" grep -q 'bouncing!' "$work/show.out"
 printf 'SoundManager: No audio device, sounds are off.\n' >"$work/nosound.expected"
 wineLinesDropped "$work/show.err" >"$work/show.lines"
 check "no sound device: the one line and nothing else" same "$work/nosound.expected" "$work/show.lines"
-cp "$work/intro.png" "$work/balls.png" "$windows/" 2>/dev/null
+# Kept for looking at.
+cp "$work/intro.png" "$work/balls.png" "$windows/"
 
 # --- frames of both scenes, pixel for pixel the Linux build's
 times=(3.5 9 20.01 30)
