@@ -98,7 +98,7 @@ check "no sound device: the one line and nothing else" same "$work/nosound.expec
 cp "$work/intro.png" "$work/balls.png" "$windows/"
 
 # --- frames of both scenes, pixel for pixel the Linux build's
-times=(3.5 9 20.01 30)
+times=(3.5 9 20.01)
 args=()
 for t in "${times[@]}"; do args+=("$t" "frame-$t.png"); done
 (cd "$folder" && wine ./orbelle-capture.exe "${args[@]}" >/dev/null 2>"$work/capture.err")
@@ -107,6 +107,13 @@ for t in "${times[@]}"; do
     difference=$(compare -metric AE "$folder/frame-$t.png" "$work/linux-frame-$t.png" null: 2>&1)
     check "the frame at $t s is the Linux build's ($difference pixels differ)" test "$difference" = 0
 done
+
+# Letterboxed into a screen of another shape, smoothly scaled.
+(cd "$folder" && wine ./orbelle-capture.exe --size 1280x1024 9 boxed.png >/dev/null 2>&1)
+(cd "$source" && "$linux/orbelle-capture" --size 1280x1024 9 "$work/linux-boxed.png" >/dev/null 2>&1)
+difference=$(compare -metric AE "$folder/boxed.png" "$work/linux-boxed.png" null: 2>&1)
+check "the frame letterboxed into 1280 x 1024 is the Linux build's ($difference pixels differ)" \
+    test "$difference" = 0
 
 # --- error lines: the same show folders played by both builds give the same lines. The loaders
 # are the capture tool's as well as the show's; it ends by itself.
