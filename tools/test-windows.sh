@@ -97,6 +97,21 @@ check "no sound device: the one line and nothing else" same "$work/nosound.expec
 # Kept for looking at.
 cp "$work/intro.png" "$work/balls.png" "$windows/"
 
+# The close button ends it with 0 too.
+(cd "$folder" && exec wine ./orbelle.exe --window --no-sound >/dev/null 2>&1) &
+show=$!
+window=
+for _ in $(seq 120); do
+    window=$(xdotool search --name '^Vantor - Orbelle$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+sleep 2
+"$linux/tests/orbelle-close-request" "$window"
+for _ in $(seq 100); do kill -0 "$show" 2>/dev/null || break; sleep 0.2; done
+wait "$show"
+check "the close button ends the show with 0" test $? -eq 0
+
 # --- frames of both scenes, pixel for pixel the Linux build's
 times=(3.5 9 20.01)
 args=()
