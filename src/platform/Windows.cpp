@@ -50,17 +50,22 @@ void attachParentConsole() {
     }
 }
 
-fs::path programFolder() {
+// The running .exe file's full name.
+std::wstring programFile() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length < name.size()) {
             name.resize(length);
-            return fs::path(name).parent_path();
+            return name;
         }
         name.resize(name.size() * 2);
     }
+}
+
+fs::path programFolder() {
+    return fs::path(programFile()).parent_path();
 }
 
 bool holdsShow(const fs::path& folder) {
@@ -160,8 +165,7 @@ void removeEnvironment(const char* name) {
 // Windows has no exec: the program starts itself again, waits for that one and ends with its
 // status, so whoever started it waits for the show as before.
 std::string restartProgram(char**) {
-    std::wstring name(MAX_PATH, L'\0');
-    name.resize(GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size())));
+    const std::wstring name = programFile();
     std::wstring commandLine = GetCommandLineW();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -112,8 +112,8 @@ void restart(const PreviewState& state, char** argv) {
     window->close();
     std::cout.flush();
     std::cerr.flush();
-    std::cerr << "orbelle-preview: unable to restart after an edit: " << restartProgram(argv)
-              << std::endl;
+    const std::string reason = restartProgram(argv);
+    std::cerr << "orbelle-preview: unable to restart after an edit: " << reason << std::endl;
 }
 
 // The bounce log is written for the frames played or stepped through, not for the ones a jump
