@@ -180,5 +180,33 @@ check "the others load" test "$(grep -c 'Unable to load' "$work/windows.lines")"
 difference=$(compare -metric AE "$case/letters.png" "$work/linux-frame-20.01.png" null: 2>&1)
 check "the logo named with other letters is drawn ($difference pixels differ)" test "$difference" = 0
 
+# --- the preview: an edit starts it afresh (on Windows a new process, as there is no exec), in
+# a new window; Escape then ends it with 0 and nothing said.
+fresh preview
+windowNamed() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+(cd "$case" && exec wine "$folder/orbelle-preview.exe" --at 5 >/dev/null 2>"$work/preview.err") &
+preview=$!
+first=
+for _ in $(seq 120); do first=$(windowNamed 'Orbelle preview') && [ -n "$first" ] && break; sleep 0.5; done
+sleep 2
+printf '{"fullscreen": false, "sound": true, "vsync": false}\n' >"$case/config.json"
+second=
+for _ in $(seq 120); do
+    second=$(windowNamed 'Orbelle preview')
+    [ -n "$second" ] && [ "$second" != "$first" ] && break
+    sleep 0.5
+done
+check "an edit starts the preview afresh in a new window" test -n "$second" -a "$second" != "$first"
+sleep 2
+import -window root "$windows/preview.png"
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+for _ in $(seq 50); do kill -0 "$preview" 2>/dev/null || break; sleep 0.2; done
+wait "$preview"
+check "Escape ends the restarted preview with 0" test $? -eq 0
+wineLinesDropped "$work/preview.err" >"$work/preview.lines"
+check "the preview said nothing" same /dev/null "$work/preview.lines"
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
