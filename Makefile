@@ -9,6 +9,8 @@
 # make test-sanitize  the tests built with AddressSanitizer and UBSan (build-asan)
 # make fuzz     runs each libFuzzer target for FUZZ_RUNS inputs (build-fuzz)
 # make memcheck runs a short show under valgrind memcheck
+# make windows  writes build-windows/orbelle-VERSION-windows-x64.zip, the show and its tools for Windows
+# make test-windows  runs the Windows build's tests under Wine on an X server of its own
 
 # Make's "Entering directory" lines for every sub-make CMake's build runs say nothing here.
 MAKEFLAGS += --no-print-directory
@@ -39,6 +41,12 @@ MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 # build the package and check it and the installed files with their validators.
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
+# The Windows build: MinGW-w64's compilers (POSIX threads) and windres, the JSON header, the
+# preview's font and the licence texts the zip carries, GoogleTest's source; its tests run the
+# programs under Wine on Xvfb, and compare their frames with the Linux build's.
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+	nlohmann-json3-dev fonts-dejavu-core googletest zip base-files
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
@@ -112,6 +120,22 @@ MEMCHECK_SECONDS ?= 20
 
 memcheck: deps-memcheck build
 	tools/memcheck.sh $(BUILD_DIR)/orbelle $(MEMCHECK_SECONDS)
+
+.PHONY: windows test-windows deps-windows deps-test-windows
+WINDOWS_DIR ?= build-windows
+
+deps-windows:
+	@tools/install-deps.sh $(WINDOWS_PACKAGES)
+
+deps-test-windows:
+	@tools/install-deps.sh $(WINDOWS_TEST_PACKAGES)
+
+windows: deps-windows
+	packaging/windows/make-zip.sh $(WINDOWS_DIR) $(JOBS)
+
+# The frames of the Windows capture tool are compared with the Linux build's.
+test-windows: deps-test-windows windows build
+	tools/test-windows.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
 .PHONY: package deps-package
 PACKAGE_DIR ?= build-package

@@ -4,6 +4,7 @@
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
+#include "platform/Platform.hpp"
 #include "support/TestSupport.hpp"
 
 #include <cstdlib>
@@ -51,12 +52,13 @@ TEST(NumberRangeTest, SpriteIntegersBeyondTheRangeAreRefusedAndTheEdgesTruncate)
 }
 
 // Without a sound card OpenAL Soft opens no device and no sound buffer can be made; its wave
-// backend writing to /dev/null is a device. It is chosen when the process first touches audio,
+// backend writing to a file is a device. It is chosen when the process first touches audio,
 // so the setting is made before the first sound and kept for the rest of the process.
 void useSilentAudioDevice(const ScratchDir& dir) {
     if (std::getenv("ALSOFT_CONF") == nullptr) {
-        writeFile(dir / "openal.conf", "[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n");
-        setenv("ALSOFT_CONF", (dir / "openal.conf").c_str(), 1);
+        writeFile(dir / "openal.conf",
+                  "[general]\ndrivers = wave\n[wave]\nfile = " + dir / "played.wav" + "\n");
+        setEnvironment("ALSOFT_CONF", dir / "openal.conf");
     }
 }
 

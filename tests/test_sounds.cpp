@@ -2,6 +2,7 @@
 // restarts the first player and is silenced by the sound setting.
 #include "app/Config.hpp"
 #include "assets/SoundManager.hpp"
+#include "platform/Platform.hpp"
 #include "support/TestSupport.hpp"
 
 #include <cstdint>
@@ -22,16 +23,17 @@ class SoundTest : public testing::Test {
         files = std::make_unique<ScratchDir>();
         const char* previous = std::getenv("ALSOFT_CONF");
         previousConf = previous != nullptr ? previous : "";
-        writeFile(*files / "openal.conf", "[general]\ndrivers = wave\n[wave]\nfile = /dev/null\n");
-        setenv("ALSOFT_CONF", (*files / "openal.conf").c_str(), 1);
+        writeFile(*files / "openal.conf",
+                  "[general]\ndrivers = wave\n[wave]\nfile = " + *files / "played.wav" + "\n");
+        setEnvironment("ALSOFT_CONF", *files / "openal.conf");
         makeWav(*files / "tone.wav", 2.0f);
     }
 
     static void TearDownTestSuite() {
         if (previousConf.empty()) {
-            unsetenv("ALSOFT_CONF");
+            removeEnvironment("ALSOFT_CONF");
         } else {
-            setenv("ALSOFT_CONF", previousConf.c_str(), 1);
+            setEnvironment("ALSOFT_CONF", previousConf);
         }
         files.reset();
     }

@@ -11,6 +11,7 @@
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "assets/SoundManager.hpp"
+#include "platform/Platform.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -88,6 +89,7 @@ bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    startProgram(argc, argv);
     sf::Vector2u size(pictureWidth, pictureHeight);
     std::vector<Shot> shots;
     const Parsed parsed = parseShots(argc, argv, shots, size);

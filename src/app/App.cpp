@@ -6,6 +6,7 @@
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
 #include "app/RunOptions.hpp"
+#include "assets/Files.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
@@ -47,8 +48,9 @@ void loadAssets() {
     SpriteManager::loadFromFile("assets/sprites.json");
     SoundManager::loadFromFile("assets/sounds.json");
     const bool shaderLoaded =
-        displayAvailable() ? backgroundShader().loadFromFile(vertexShaderPath, fragmentShaderPath)
-                           : readShaderFiles();
+        displayAvailable()
+            ? loadShaderFiles(backgroundShader(), vertexShaderPath, fragmentShaderPath)
+            : readShaderFiles();
     if (!shaderLoaded) {
         std::cerr << "unable to load the shader" << std::endl;
     }

@@ -3,6 +3,7 @@
 #include "app/Config.hpp"
 
 #include "app/App.hpp"
+#include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 
 #include <fstream>
@@ -34,7 +35,7 @@ bool readSetting(const nlohmann::json& document, const char* key, bool& value) {
 
 void loadConfig() {
     nlohmann::json document;
-    std::ifstream file("config.json");
+    std::ifstream file(pathOf("config.json"));
     if (!file.is_open()) {
         std::cerr << "Config.json missing." << std::endl;
         return;

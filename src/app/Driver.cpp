@@ -21,6 +21,9 @@ bool parseShowTime(const char* text, double& seconds) {
 
 namespace {
 
+// GL_BGRA, which OpenGL 1.2 added: Windows' own OpenGL header stops at 1.1.
+const GLenum bgra = 0x80E1;
+
 // Reads the whole number at text, moving text past its digits; false without a digit. Six digits
 // at most: more is no size, and the number cannot overflow.
 bool readDimension(const char*& text, unsigned& value) {
@@ -107,7 +110,7 @@ void readFrame(sf::RenderTexture& target, std::uint8_t* pixels) {
     }
     const sf::Vector2u size = target.getSize();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), GL_BGRA,
+    glReadPixels(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), bgra,
                  GL_UNSIGNED_BYTE, pixels);
 }
 

@@ -12,12 +12,15 @@
 #pragma once
 
 #include <SFML/System/Time.hpp>
+#include <cstdint>
 
 struct Pacing {
     bool vsync = false;
-    sf::Time anchor;    // when the schedule (re)started
-    long dueFrames = 0; // frames due since the anchor, the next one included
-    sf::Time lastSwap;  // when the previous swap returned
+    sf::Time anchor; // when the schedule (re)started
+    // Frames due since the anchor, the next one included. 64 bits: dueTime multiplies it by a
+    // million, past 32 bits after 36 s.
+    std::int64_t dueFrames = 0;
+    sf::Time lastSwap; // when the previous swap returned
     bool swapped = false;
     sf::Time lastWait; // the wait before the frame just presented
     int probes = 0;    // frames still to be run without a wait to see whether the display paces

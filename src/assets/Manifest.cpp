@@ -1,6 +1,8 @@
 // The manifest walk shared by the texture, sprite and sound registries.
 #include "assets/Manifest.hpp"
 
+#include "assets/Files.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -103,7 +105,7 @@ void loadEntry(const std::string& path, const ManifestKind& kind, const std::str
 } // namespace
 
 bool loadManifest(std::string path, const ManifestKind& kind) {
-    std::ifstream file(path);
+    std::ifstream file(pathOf(path));
     if (!file.is_open()) {
         std::cerr << kind.registry << ": Unable to open file " << path << "." << std::endl;
         return false;

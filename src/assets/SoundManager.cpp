@@ -4,15 +4,14 @@
 #include "assets/SoundManager.hpp"
 
 #include "app/Config.hpp"
+#include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
+#include "platform/Platform.hpp"
 
 #include <AL/alc.h>
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -31,28 +30,16 @@ void loadSoundEntry(const std::string& key, const nlohmann::json& entry) {
 }
 
 // Opens and closes the default audio device to learn whether there is one. The audio library
-// and the sound system under it report every failed attempt straight on file descriptor 2, many
+// and the sound system under it report every failed attempt straight on standard error, many
 // lines of it; the registry says it in one line of its own instead.
 AudioOutput findAudioOutput() {
     std::cerr.flush();
-    std::fflush(stderr);
-    const int savedStderr = dup(2);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (savedStderr >= 0 && devNull >= 0) {
-        dup2(devNull, 2);
-    }
+    hideStandardError();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device != nullptr) {
         alcCloseDevice(device);
     }
-    std::fflush(stderr);
-    if (savedStderr >= 0) {
-        dup2(savedStderr, 2);
-        close(savedStderr);
-    }
-    if (devNull >= 0) {
-        close(devNull);
-    }
+    restoreStandardError();
     return device != nullptr ? AudioOutput::Device : AudioOutput::NoDevice;
 }
 
@@ -71,8 +58,9 @@ bool playableFormat(unsigned channelCount, unsigned sampleRate) {
 // the samples really in the file, whatever its header says. A WAV written to a pipe carries no
 // sizes, and one cut short keeps the samples it has; both play what they hold.
 SoundEntry* readSoundFile(const std::string& file) {
+    std::vector<char> bytes; // read by the decoder as long as it is open
     sf::InputSoundFile decoder;
-    if (!decoder.openFromFile(file) ||
+    if (!openSoundFile(decoder, file, bytes) ||
         !playableFormat(decoder.getChannelCount(), decoder.getSampleRate())) {
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // process.
 #include "assets/TextureManager.hpp"
 
+#include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 
 #include <iostream>
@@ -34,8 +35,9 @@ bool TextureManager::load(std::string key, std::string file, bool repeated) {
     // Making a texture needs a display, even an empty one. A texture loads through an image, so
     // decoding the image alone reports what loading the texture does.
     sf::Texture* texture = decodeOnly ? nullptr : new sf::Texture();
-    const bool loaded = texture == nullptr ? sf::Image().loadFromFile(file)
-                                           : texture->loadFromFile(file, sf::IntRect());
+    sf::Image image;
+    const bool loaded =
+        texture == nullptr ? loadImageFile(image, file) : loadTextureFile(*texture, file);
     if (!loaded) {
         std::cerr << "TextureManager: Unable to load file " << file << "." << std::endl;
         delete texture;

@@ -3,7 +3,9 @@
 #include "Preview.hpp"
 
 #include "app/App.hpp"
+#include "assets/Files.hpp"
 #include "assets/SpriteManager.hpp"
+#include "platform/Platform.hpp"
 #include "scenes/Ball.hpp"
 #include "scenes/BallScene.hpp"
 
@@ -54,7 +56,7 @@ FileStamp stampOf(const fs::path& path) {
 // Hidden files, and the backups and locks editors write beside the file being edited: they
 // change while nothing the show reads does.
 bool isEditorScratch(const fs::path& path) {
-    const std::string name = path.filename().string();
+    const std::string name = path.filename().u8string();
     return name.empty() || name[0] == '.' || name[0] == '#' || name.back() == '~';
 }
 
@@ -81,7 +83,7 @@ void stampAssetsFolder(std::map<std::string, FileStamp>& stamps) {
                 entry.disable_recursion_pending();
             }
         } else if (entry->is_regular_file(error)) {
-            stamps[entry->path().string()] = stampOf(entry->path());
+            stamps[entry->path().u8string()] = stampOf(entry->path());
         }
     }
 }
@@ -103,7 +105,7 @@ void stampNamedFiles(const char* manifest, const char* rootKey,
         const nlohmann::json& entry = item.value();
         if (entry.is_object() && entry.contains("file") && entry.at("file").is_string()) {
             const std::string path = entry.at("file").get<std::string>();
-            stamps[path] = stampOf(path);
+            stamps[path] = stampOf(pathOf(path));
         }
     }
 }
@@ -196,7 +198,7 @@ std::map<std::string, FileStamp> stampWatchedFiles() {
     return stamps;
 }
 
-const char* const previewFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::string previewFontPath = monospaceFontFile();
 
 void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
                     const std::vector<std::string>& lines) {
@@ -246,7 +248,7 @@ void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
 std::string headsUpLine(long frame, double framesPerSecond, bool paused) {
     std::ostringstream line;
     // The frame's time cut to the millisecond, so that --at with the time shown lands on it.
-    const long milliseconds = frame * 1000 / 60;
+    const long long milliseconds = frame * 1000LL / 60;
     line << milliseconds / 1000 << '.' << std::setw(3) << std::setfill('0') << milliseconds % 1000
          << " s   frame " << frame << "   ";
     if (!running || scene == Scene::Quit) {

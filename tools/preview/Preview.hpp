@@ -30,7 +30,7 @@ struct FileStamp {
 std::map<std::string, FileStamp> stampWatchedFiles();
 
 // The font of the preview's text, from the fonts-dejavu-core package.
-extern const char* const previewFontPath;
+extern const std::string previewFontPath;
 
 // Draws the lines over the bottom of the target in a box of small text, each distinct line once
 // in the order first written, long lines wrapped. The box stays in the bottom two fifths of the

@@ -16,16 +16,15 @@
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "app/Pacing.hpp"
+#include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
+#include "platform/Platform.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -101,7 +100,7 @@ void takeResumeState(PreviewState& state) {
         resumed.resumed = true;
         state = resumed;
     }
-    unsetenv(resumeVariable);
+    removeEnvironment(resumeVariable);
 }
 
 // Starts this program afresh in this process with the state handed over; returns only when that
@@ -111,13 +110,12 @@ void restart(const PreviewState& state, char** argv) {
     fields << state.frame << ' ' << state.playing << ' ' << state.headsUp << ' '
            << state.windowPosition.x << ' ' << state.windowPosition.y << ' ' << state.windowSize.x
            << ' ' << state.windowSize.y;
-    setenv(resumeVariable, fields.str().c_str(), 1);
+    setEnvironment(resumeVariable, fields.str());
     window->close();
     std::cout.flush();
     std::cerr.flush();
-    execv("/proc/self/exe", argv);
-    std::cerr << "orbelle-preview: unable to restart after an edit: " << std::strerror(errno)
-              << std::endl;
+    const std::string reason = restartProgram(argv);
+    std::cerr << "orbelle-preview: unable to restart after an edit: " << reason << std::endl;
 }
 
 // The bounce log is written for the frames played or stepped through, not for the ones a jump
@@ -194,6 +192,7 @@ void drawWindow(const Replay& replay, const sf::Font* font, const std::vector<st
 } // namespace
 
 int main(int argc, char** argv) {
+    startProgram(argc, argv);
     PreviewState state;
     const Parsed parsed = parseArguments(argc, argv, state);
     if (parsed != Parsed::Run) {
@@ -204,8 +203,9 @@ int main(int argc, char** argv) {
     }
     requireDisplay(argc, argv);
     takeResumeState(state);
+    std::vector<char> fontBytes; // read by the font as long as it is used
     sf::Font font;
-    const bool hasFont = font.loadFromFile(previewFontPath);
+    const bool hasFont = loadFontFile(font, previewFontPath, fontBytes);
     if (!hasFont) {
         std::cerr << "orbelle-preview: no font at " << previewFontPath
                   << " (package fonts-dejavu-core): errors go to standard error only" << std::endl;

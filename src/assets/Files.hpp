@@ -1,0 +1,26 @@
+// Files named by UTF-8 paths, as manifests and the command line name them, opened alike on every
+// system. The graphics and audio libraries take a narrow file name in the system's code page,
+// which on Windows is not UTF-8: there a file whose name has other letters than ASCII is read
+// here and its bytes handed to the library. A file that cannot be read is still handed to the
+// library by name, so that it says what it always says of a missing file.
+#pragma once
+
+#include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The path a UTF-8 name stands for, to open with the standard library's file streams.
+std::filesystem::path pathOf(const std::string& name);
+
+bool loadTextureFile(sf::Texture& texture, const std::string& name);
+bool loadImageFile(sf::Image& image, const std::string& name);
+bool loadShaderFiles(sf::Shader& shader, const std::string& vertexName,
+                     const std::string& fragmentName);
+// These two read from bytes as long as they are used: bytes has to outlive them.
+bool openSoundFile(sf::InputSoundFile& file, const std::string& name, std::vector<char>& bytes);
+bool loadFontFile(sf::Font& font, const std::string& name, std::vector<char>& bytes);

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The Windows build's tests, under Wine on an X server of its own, in a Wine prefix made once for
+# the run: the unit tests built for Windows, then the programs of the unpacked zip, unpacked under
+# a path with spaces and other letters than ASCII. Every line the programs write on standard
+# error is compared with what the Linux build writes for the same show; Wine's own lines are not
+# the programs' and are dropped first.
+#   tools/test-windows.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+set -uo pipefail
+windows=$(realpath "$1")
+linux=$(realpath "$2")
+source=$(cd "$(dirname "$0")/.." && pwd)
+version=$(sed -n 's/^project(Orbelle VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+zip=$windows/orbelle-$version-windows-x64.zip
+
+work=$(mktemp -d /tmp/orbelle-windows-XXXXXX)
+xvfb=
+cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+    wineserver -k 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+passed=0
+check() { # NAME CONDITION...: one line per check
+    local name=$1
+    shift
+    if "$@"; then
+        echo "ok    $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $name"
+        failures=$((failures + 1))
+    fi
+}
+same() { # FILE FILE: equal, or the difference shown
+    diff -u "$1" "$2" >&2
+}
+wineLinesDropped() {
+    grep -v -e '^wine:' -e '^fixme:' -e '^ALSA lib' -e '^err:' -e '^warn:' "$1" | tr -d '\r'
+}
+
+# An X server of its own, never reset when its last client goes.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 10 number <&"$displayfd" || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$number
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+started=$SECONDS
+wineboot -i >/dev/null 2>&1
+echo "Wine prefix made in $((SECONDS - started)) s"
+
+# --- the unit tests
+wine "$windows/orbelle/tests/windows/orbelle_windows_tests.exe" >"$work/unit.txt" 2>&1
+check "unit tests ($(grep -c '^\[       OK' "$work/unit.txt") passed)" test $? -eq 0 ||
+    cat "$work/unit.txt"
+
+# --- the zip, unpacked where a path has spaces and other letters
+place="$work/Mein Ordner ü日本"
+mkdir -p "$place"
+unzip -q "$zip" -d "$place"
+folder=$place/orbelle-$version-windows-x64
+for file in orbelle.exe orbelle-preview.exe orbelle-capture.exe openal32.dll config.json \
+    DejaVuSansMono.ttf README.txt licences/SFML.txt licences/OpenAL-Soft.txt assets/textures.json; do
+    check "the zip holds $file" test -f "$folder/$file"
+done
+
+# --- the show, started from another folder: it plays the show beside the .exe; without sound
+# drivers it says so in one line; Escape ends it with 0.
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv=d" \
+    exec wine "$folder/orbelle.exe" --window >"$work/show.out" 2>"$work/show.err") &
+show=$!
+# The screen as the show draws it: the intro's first logo, then the ball scene at its first
+# bounce. The show plays in real time, so on a busy machine both come late.
+brightness() { convert "$1" -format '%[fx:mean]' info:; }
+for _ in $(seq 40); do
+    sleep 1
+    import -window root "$work/intro.png"
+    awk "BEGIN { exit !($(brightness "$work/intro.png") > 0.01) }" && break
+done
+check "the intro shows on the screen" awk "BEGIN { exit !($(brightness "$work/intro.png") > 0.01) }"
+for _ in $(seq 120); do grep -q 'bouncing!' "$work/show.out" && break; sleep 0.5; done
+import -window root "$work/balls.png"
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+for _ in $(seq 50); do kill -0 "$show" 2>/dev/null || break; sleep 0.2; done
+wait "$show"
+check "Escape ends the show with 0" test $? -eq 0
+check "the show bounced" grep -q 'bouncing!' "$work/show.out"
+printf 'SoundManager: No audio device, sounds are off.\n' >"$work/nosound.expected"
+wineLinesDropped "$work/show.err" >"$work/show.lines"
+check "no sound device: the one line and nothing else" same "$work/nosound.expected" "$work/show.lines"
+# Kept for looking at.
+cp "$work/intro.png" "$work/balls.png" "$windows/"
+
+# The close button ends it with 0 too.
+(cd "$folder" && exec wine ./orbelle.exe --window --no-sound >/dev/null 2>&1) &
+show=$!
+window=
+for _ in $(seq 120); do
+    window=$(xdotool search --name '^Vantor - Orbelle$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+sleep 2
+"$linux/tests/orbelle-close-request" "$window"
+for _ in $(seq 100); do kill -0 "$show" 2>/dev/null || break; sleep 0.2; done
+wait "$show"
+check "the close button ends the show with 0" test $? -eq 0
+
+# --- frames of both scenes, pixel for pixel the Linux build's
+times=(3.5 9 20.01)
+args=()
+for t in "${times[@]}"; do args+=("$t" "frame-$t.png"); done
+(cd "$folder" && wine ./orbelle-capture.exe "${args[@]}" >/dev/null 2>"$work/capture.err")
+(cd "$source" && "$linux/orbelle-capture" "${args[@]/#frame/$work/linux-frame}" >/dev/null 2>&1)
+for t in "${times[@]}"; do
+    difference=$(compare -metric AE "$folder/frame-$t.png" "$work/linux-frame-$t.png" null: 2>&1)
+    check "the frame at $t s is the Linux build's ($difference pixels differ)" test "$difference" = 0
+done
+
+# Letterboxed into a screen of another shape, smoothly scaled.
+(cd "$folder" && wine ./orbelle-capture.exe --size 1280x1024 9 boxed.png >/dev/null 2>&1)
+(cd "$source" && "$linux/orbelle-capture" --size 1280x1024 9 "$work/linux-boxed.png" >/dev/null 2>&1)
+difference=$(compare -metric AE "$folder/boxed.png" "$work/linux-boxed.png" null: 2>&1)
+check "the frame letterboxed into 1280 x 1024 is the Linux build's ($difference pixels differ)" \
+    test "$difference" = 0
+
+# --- error lines: the same show folders played by both builds give the same lines. The loaders
+# are the capture tool's as well as the show's; it ends by itself.
+lines() { # FOLDER BINARY...: the lines the binary writes there
+    (cd "$1" && shift && "$@" 0.1 frame.png 2>&1 >/dev/null) | wineLinesDropped /dev/stdin
+}
+compareLines() { # NAME FOLDER
+    lines "$2" "$linux/orbelle-capture" >"$work/linux.lines"
+    lines "$2" wine "$folder/orbelle-capture.exe" >"$work/windows.lines"
+    check "$1: the lines are Linux's ($(wc -l <"$work/linux.lines") lines)" \
+        same "$work/linux.lines" "$work/windows.lines"
+}
+fresh() { # NAME: a copy of the bundled show to break
+    case=$work/cases/$1
+    mkdir -p "$case"
+    cp -r "$source/assets" "$source/config.json" "$case/"
+}
+
+fresh no-config && rm "$case/config.json"
+compareLines "no config.json" "$case"
+fresh bad-config && printf '{"fullscreen": tru' >"$case/config.json"
+compareLines "config.json cut off" "$case"
+fresh wrong-setting && printf '{"fullscreen": 1, "vsync": "no", "sound": false}' >"$case/config.json"
+compareLines "config.json, values of the wrong type" "$case"
+fresh no-manifests && rm "$case"/assets/*.json
+compareLines "no manifests" "$case"
+fresh broken-manifests
+printf '{"textures": {"black": {"file": "assets/images/black.png"}, "x": {"repeated": 2}' \
+    >"$case/assets/textures.json"
+printf '{"sprites": {"pk1": {"texture": "nothing"}}}' >"$case/assets/sprites.json"
+printf '{"sounds": {"bounce": {"file": "assets/sounds/none.wav", "instances": 0}}}' \
+    >"$case/assets/sounds.json"
+compareLines "manifests cut off, wrong and naming what is not there" "$case"
+fresh no-shader && rm "$case/assets/shaders/bg.frag"
+compareLines "no fragment shader" "$case"
+
+# --- file names with other letters than ASCII load; a missing one is named as written
+fresh letters
+mv "$case/assets/images/mirel.png" "$case/assets/images/logo-ü日本.png"
+mv "$case/assets/sounds/bounce.wav" "$case/assets/sounds/bounce-ß.wav"
+sed -i 's|assets/images/mirel.png|assets/images/logo-ü日本.png|; s|assets/images/tosk.png|assets/images/fehlt-ö.png|' \
+    "$case/assets/textures.json"
+sed -i 's|assets/sounds/bounce.wav|assets/sounds/bounce-ß.wav|' "$case/assets/sounds.json"
+compareLines "files named with other letters" "$case"
+check "the missing one is named as written" \
+    grep -q 'TextureManager: Unable to load file assets/images/fehlt-ö.png.' "$work/windows.lines"
+check "the others load" test "$(grep -c 'Unable to load' "$work/windows.lines")" = 1
+(cd "$case" && wine "$folder/orbelle-capture.exe" 20.01 letters.png >/dev/null 2>&1)
+difference=$(compare -metric AE "$case/letters.png" "$work/linux-frame-20.01.png" null: 2>&1)
+check "the logo named with other letters is drawn ($difference pixels differ)" test "$difference" = 0
+
+# --- the preview: an edit starts it afresh (on Windows a new process, as there is no exec), in
+# a new window; Escape then ends it with 0 and nothing said.
+fresh preview
+windowNamed() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+(cd "$case" && exec wine "$folder/orbelle-preview.exe" --at 5 >/dev/null 2>"$work/preview.err") &
+preview=$!
+first=
+for _ in $(seq 120); do first=$(windowNamed 'Orbelle preview') && [ -n "$first" ] && break; sleep 0.5; done
+sleep 2
+printf '{"fullscreen": false, "sound": true, "vsync": false}\n' >"$case/config.json"
+second=
+for _ in $(seq 120); do
+    second=$(windowNamed 'Orbelle preview')
+    [ -n "$second" ] && [ "$second" != "$first" ] && break
+    sleep 0.5
+done
+check "an edit starts the preview afresh in a new window" test -n "$second" -a "$second" != "$first"
+sleep 2
+import -window root "$windows/preview.png"
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+for _ in $(seq 50); do kill -0 "$preview" 2>/dev/null || break; sleep 0.2; done
+wait "$preview"
+check "Escape ends the restarted preview with 0" test $? -eq 0
+wineLinesDropped "$work/preview.err" >"$work/preview.lines"
+check "the preview said nothing" same /dev/null "$work/preview.lines"
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
