@@ -2,6 +2,8 @@
 // its folder holds no show or there is no display.
 #include "app/CommandLine.hpp"
 
+#include "assets/Files.hpp"
+
 #include <filesystem>
 #include <iostream>
 
@@ -29,14 +31,14 @@ Parsed usageError(const ProgramHelp& help, const std::string& problem) {
 
 bool holdsShow(const char* program, const std::string& dir) {
     std::error_code error;
+    if (std::filesystem::is_directory(pathOf(dir.empty() ? "." : dir) / "assets", error)) {
+        return true;
+    }
     std::string folder = dir;
     if (folder.empty()) {
         // A folder removed while a shell still stands in it has no path: "." names it then.
         const std::filesystem::path current = std::filesystem::current_path(error);
-        folder = error ? "." : current.string();
-    }
-    if (std::filesystem::is_directory(folder + "/assets", error)) {
-        return true;
+        folder = error ? "." : current.u8string();
     }
     std::cerr << program << ": no show in '" << folder << "': it has no assets/ folder"
               << std::endl;
@@ -65,7 +67,7 @@ std::string shellWord(const std::string& word) {
 } // namespace
 
 std::string noDisplayLine(int argc, char** argv) {
-    const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename();
+    const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename().string();
     std::string command = "xvfb-run -a " + shellWord(name);
     for (int i = 1; i < argc; ++i) {
         command += " " + shellWord(argv[i]);
