@@ -60,6 +60,27 @@ sf::Image errorBoxOver(const std::vector<std::string>& lines) {
     return target.getTexture().copyToImage();
 }
 
+// The heads-up line gives each frame the time it appears at, to the millisecond, and that time
+// names the frame again, over ten hours of frames.
+TEST(PreviewHeadsUp, TheTimeShownNamesTheFrameShown) {
+    const std::pair<long, const char*> table[] = {
+        {1, "0.000 s   frame 1   "},        {2, "0.017 s   frame 2   "},
+        {1200, "19.984 s   frame 1200   "}, {1201, "20.000 s   frame 1201   "},
+        {1202, "20.017 s   frame 1202   "},
+    };
+    for (const auto& [frame, start] : table) {
+        EXPECT_EQ(headsUpLine(frame, 60.0, true).rfind(start, 0), 0u) << frame;
+    }
+    for (long frame = 1; frame <= 2160001; ++frame) {
+        const std::string line = headsUpLine(frame, 60.0, false);
+        double seconds = 0.0;
+        ASSERT_TRUE(parseShowTime(line.substr(0, line.find(' ')).c_str(), seconds)) << line;
+        ASSERT_EQ(frameShowing(seconds), frame) << line;
+        ASSERT_NE(line.find(" s   frame " + std::to_string(frame) + "   "), std::string::npos)
+            << line;
+    }
+}
+
 // However many lines the show writes, the box stays at the bottom and leaves the top three
 // fifths of the picture alone; a line written again, as each replay of the show does, is shown
 // once, and blank lines not at all.
@@ -177,7 +198,8 @@ struct PreviewTest : testing::Test {
 };
 
 // --at starts paused on the capture tool's frame for the same time: in the intro, while the
-// first logo is revealed, and in the ball scene, after its fade-in. Escape and the close button
+// first logo is revealed, and in the ball scene, after its fade-in, where the frames either side
+// of 20 s differ (frame 1200 at 19.999, 1201 at 20 and 20.001). Escape and the close button
 // end it. The first logo is half transparent, as the edges of real logos are: the window shows
 // its colours as the frame holds them, not blended once more with its alpha.
 TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
@@ -185,14 +207,18 @@ TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
     const struct {
         const char* time;
         bool closeButton;
-    } cases[] = {{"2.0", false}, {"14.5", true}};
+    } cases[] = {
+        {"2.0", false}, {"14.5", true}, {"19.999", false}, {"20", false}, {"20.001", true},
+    };
     for (const auto& moment : cases) {
         SCOPED_TRACE(moment.time);
-        const Frames expected = capture({moment.time});
+        const Frames captured = capture({moment.time});
+        // Once the balls fly, the fixture's missing bounce sound is reported, over the picture.
+        const sf::Image expected = withErrorLines(captured.images[0], captured.lines);
         start(std::string("--at ") + moment.time);
-        ASSERT_TRUE(shows(expected.images[0]));
+        ASSERT_TRUE(shows(expected));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_TRUE(sameColours(screen(), expected.images[0])) << "it did not stay paused";
+        EXPECT_TRUE(sameColours(screen(), expected)) << "it did not stay paused";
 
         if (moment.closeButton) {
             requestClose(display, waitForWindow(display, previewTitle, *child));
@@ -204,18 +230,18 @@ TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
     }
 }
 
-// From 12 s (frame 720, the ball scene fading in): Right, Page Up, Home with Right 99 times,
+// From 12 s (frame 721, the ball scene fading in): Right, Page Up, Home with Right 99 times,
 // Page Down, each against the capture tool's frames; then Space plays and pauses.
 TEST_F(PreviewTest, KeysStepAFrameJumpFiveSecondsAndGoBackToTheStart) {
     const Frames expected = capture(
-        {timeOfFrame(720), timeOfFrame(721), timeOfFrame(421), timeOfFrame(100), timeOfFrame(400)});
+        {timeOfFrame(721), timeOfFrame(722), timeOfFrame(422), timeOfFrame(100), timeOfFrame(400)});
     start("--at 12.0");
-    ASSERT_TRUE(shows(expected.images[0])) << "not at frame 720";
+    ASSERT_TRUE(shows(expected.images[0])) << "not at frame 721";
 
     press("Right");
-    EXPECT_TRUE(shows(expected.images[1])) << "Right did not step to frame 721";
+    EXPECT_TRUE(shows(expected.images[1])) << "Right did not step to frame 722";
     press("Page_Up");
-    EXPECT_TRUE(shows(expected.images[2])) << "Page Up did not land on frame 421";
+    EXPECT_TRUE(shows(expected.images[2])) << "Page Up did not land on frame 422";
 
     // The show's first frames are black, so the first frame is told by the 99 frames after it.
     press("Home");
