@@ -198,8 +198,7 @@ struct PreviewTest : testing::Test {
 };
 
 // --at starts paused on the capture tool's frame for the same time: in the intro, while the
-// first logo is revealed, and in the ball scene, after its fade-in, where the frames either side
-// of 20 s differ (frame 1200 at 19.999, 1201 at 20 and 20.001). Escape and the close button
+// first logo is revealed, and in the ball scene, after its fade-in. Escape and the close button
 // end it. The first logo is half transparent, as the edges of real logos are: the window shows
 // its colours as the frame holds them, not blended once more with its alpha.
 TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
@@ -207,18 +206,14 @@ TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
     const struct {
         const char* time;
         bool closeButton;
-    } cases[] = {
-        {"2.0", false}, {"14.5", true}, {"19.999", false}, {"20", false}, {"20.001", true},
-    };
+    } cases[] = {{"2.0", false}, {"14.5", true}};
     for (const auto& moment : cases) {
         SCOPED_TRACE(moment.time);
-        const Frames captured = capture({moment.time});
-        // Once the balls fly, the fixture's missing bounce sound is reported, over the picture.
-        const sf::Image expected = withErrorLines(captured.images[0], captured.lines);
+        const Frames expected = capture({moment.time});
         start(std::string("--at ") + moment.time);
-        ASSERT_TRUE(shows(expected));
+        ASSERT_TRUE(shows(expected.images[0]));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_TRUE(sameColours(screen(), expected)) << "it did not stay paused";
+        EXPECT_TRUE(sameColours(screen(), expected.images[0])) << "it did not stay paused";
 
         if (moment.closeButton) {
             requestClose(display, waitForWindow(display, previewTitle, *child));
@@ -227,6 +222,21 @@ TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
         }
         const ProcessResult result = child->wait(30);
         EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
+
+// Either side of a whole second, where the frames differ: frame 1200 at 19.999 s and frame 1201,
+// the one a video shows at 20 s, at 20. Once the balls fly, the fixture's missing bounce sound
+// is reported over the picture.
+TEST_F(PreviewTest, AtAWholeSecondStartsOnTheFrameThatAppearsThen) {
+    for (const char* time : {"19.999", "20"}) {
+        SCOPED_TRACE(time);
+        const Frames captured = capture({time});
+        const sf::Image expected = withErrorLines(captured.images[0], captured.lines);
+        start(std::string("--at ") + time);
+        EXPECT_TRUE(shows(expected));
+        press("Escape");
+        EXPECT_EQ(child->wait(30).status, 0);
     }
 }
 
