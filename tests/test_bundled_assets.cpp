@@ -225,8 +225,8 @@ void expectCentredLogo(const FrameLook& frame) {
 TEST(BundledShow, FramesGoBlackShowBothLogosAndAnimateTheBackground) {
     ScratchDir dir;
     const std::map<std::string, std::string> shots = {
-        {"before", "1.0"},      {"first", "3.5"},  {"between", "6.55"}, {"second", "8.5"},
-        {"ballsStart", "11.6"}, {"early", "13.8"}, {"later", "15.2"},
+        {"before", "1.0"},       {"first", "3.5"},  {"between", "6.54"}, {"second", "8.5"},
+        {"ballsStart", "11.59"}, {"early", "13.8"}, {"later", "15.2"},
     };
     std::string arguments;
     for (const auto& [name, time] : shots) {

@@ -1,12 +1,15 @@
-// The command lines of the program and the tools: --help and --version, wrong arguments, and the
-// program's options for one run against a config.json that says the opposite.
+// The command lines of the program and the tools: --help and --version, wrong arguments, the
+// frame a show time names, and the program's options for one run against a config.json that
+// says the opposite.
 #include "app/App.hpp"
 #include "app/Config.hpp"
+#include "app/Driver.hpp"
 #include "app/RunOptions.hpp"
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -80,6 +83,7 @@ const WrongLine wrongLines[] = {
     {2, "one.mp4 two.mp4", "one FILE only, not also two.mp4"},
     {2, "show.avi", "the file's name must end in .mp4 or .wav"},
     {2, "--from 5 --to 2 show.wav", "--to must come after --from"},
+    {2, "--from 20 --to 20.01 show.wav", "--to must come after --from"}, // both frame 1201
     {2, "show.mp4 --size", "--size needs a size"},
     {2, "--size 1366x768x2 show.mp4",
      "--size takes WIDTHxHEIGHT, from 320x180 to 7680x4320, not 1366x768x2"},
@@ -102,6 +106,47 @@ TEST(CommandLine, AWrongArgumentIsOneLineNamingItThenTheUsageAndStatus2) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, std::string(program.name) + ": " + wrong.problem + "\n" +
                                   runWithoutDisplay(program, "--help").out);
+    }
+}
+
+// The frame on screen at a time is the one that appeared at or before it: frame n appears at
+// (n - 1) / 60 s. Times as people type them, whole seconds in particular, and decimals of a
+// frame's start name that frame.
+TEST(ShowTime, NamesTheFrameOnScreenAtThatMoment) {
+    const std::pair<const char*, long> table[] = {
+        {"0", 1},
+        {"0.0166", 1},               // before the second frame appears
+        {"0.0166667", 2},            // 1/60, rounded
+        {"0.016666", 2},             // 1/60, cut less than a microsecond short
+        {"0.016666666666666666", 2}, // 1/60 to a double's precision
+        {"19.999", 1200},            // 20 - 1 ms
+        {"20", 1201},                // what a video shows at 20 s
+        {"20.0", 1201},
+        {"20.000000000", 1201},
+        {"20.001", 1201}, // 20 + 1 ms
+        {"20.0166", 1201},
+        {"20.016667", 1202},
+        {"36000", 2160001}, // ten hours, the latest time the tools take
+    };
+    for (const auto& [text, frame] : table) {
+        double seconds = 0.0;
+        ASSERT_TRUE(parseShowTime(text, seconds)) << text;
+        EXPECT_EQ(frameShowing(seconds), frame) << text;
+    }
+    // Every frame of ten hours by the moment it appears, written in full and to the
+    // microsecond (whole seconds among them: "20", "20.000000"), and a millisecond before it.
+    for (long frame = 1; frame <= 2160001; ++frame) {
+        const double start = (frame - 1) / 60.0;
+        for (const char* form : {"%.17g", "%.6f"}) {
+            char text[40];
+            std::snprintf(text, sizeof text, form, start);
+            double seconds = 0.0;
+            ASSERT_TRUE(parseShowTime(text, seconds));
+            ASSERT_EQ(frameShowing(seconds), frame) << text;
+        }
+        if (frame > 1) {
+            ASSERT_EQ(frameShowing(start - 0.001), frame - 1) << frame;
+        }
     }
 }
 

@@ -63,6 +63,27 @@ sf::Image errorBoxOver(const std::vector<std::string>& lines) {
     return target.getTexture().copyToImage();
 }
 
+// The heads-up line gives each frame the time it appears at, to the millisecond, and that time
+// names the frame again, over ten hours of frames.
+TEST(PreviewHeadsUp, TheTimeShownNamesTheFrameShown) {
+    const std::pair<long, const char*> table[] = {
+        {1, "0.000 s   frame 1   "},        {2, "0.017 s   frame 2   "},
+        {1200, "19.984 s   frame 1200   "}, {1201, "20.000 s   frame 1201   "},
+        {1202, "20.017 s   frame 1202   "},
+    };
+    for (const auto& [frame, start] : table) {
+        EXPECT_EQ(headsUpLine(frame, 60.0, true).rfind(start, 0), 0u) << frame;
+    }
+    for (long frame = 1; frame <= 2160001; ++frame) {
+        const std::string line = headsUpLine(frame, 60.0, false);
+        double seconds = 0.0;
+        ASSERT_TRUE(parseShowTime(line.substr(0, line.find(' ')).c_str(), seconds)) << line;
+        ASSERT_EQ(frameShowing(seconds), frame) << line;
+        ASSERT_NE(line.find(" s   frame " + std::to_string(frame) + "   "), std::string::npos)
+            << line;
+    }
+}
+
 // However many lines the show writes, the box stays at the bottom and leaves the top three
 // fifths of the picture alone; a line written again, as each replay of the show does, is shown
 // once, and blank lines not at all.
@@ -207,18 +228,33 @@ TEST_F(PreviewTest, AtStartsPausedOnTheFrameTheCaptureToolSaves) {
     }
 }
 
-// From 12 s (frame 720, the ball scene fading in): Right, Page Up, Home with Right 99 times,
+// Either side of a whole second, where the frames differ: frame 1200 at 19.999 s and frame 1201,
+// the one a video shows at 20 s, at 20. Once the balls fly, the fixture's missing bounce sound
+// is reported over the picture.
+TEST_F(PreviewTest, AtAWholeSecondStartsOnTheFrameThatAppearsThen) {
+    for (const char* time : {"19.999", "20"}) {
+        SCOPED_TRACE(time);
+        const Frames captured = capture({time});
+        const sf::Image expected = withErrorLines(captured.images[0], captured.lines);
+        start(std::string("--at ") + time);
+        EXPECT_TRUE(shows(expected));
+        press("Escape");
+        EXPECT_EQ(child->wait(30).status, 0);
+    }
+}
+
+// From 12 s (frame 721, the ball scene fading in): Right, Page Up, Home with Right 99 times,
 // Page Down, each against the capture tool's frames; then Space plays and pauses.
 TEST_F(PreviewTest, KeysStepAFrameJumpFiveSecondsAndGoBackToTheStart) {
     const Frames expected = capture(
-        {timeOfFrame(720), timeOfFrame(721), timeOfFrame(421), timeOfFrame(100), timeOfFrame(400)});
+        {timeOfFrame(721), timeOfFrame(722), timeOfFrame(422), timeOfFrame(100), timeOfFrame(400)});
     start("--at 12.0");
-    ASSERT_TRUE(shows(expected.images[0])) << "not at frame 720";
+    ASSERT_TRUE(shows(expected.images[0])) << "not at frame 721";
 
     press("Right");
-    EXPECT_TRUE(shows(expected.images[1])) << "Right did not step to frame 721";
+    EXPECT_TRUE(shows(expected.images[1])) << "Right did not step to frame 722";
     press("Page_Up");
-    EXPECT_TRUE(shows(expected.images[2])) << "Page Up did not land on frame 421";
+    EXPECT_TRUE(shows(expected.images[2])) << "Page Up did not land on frame 422";
 
     // The show's first frames are black, so the first frame is told by the 99 frames after it.
     press("Home");

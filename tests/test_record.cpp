@@ -192,6 +192,16 @@ long framesCountedByCapture(const std::string& err) {
     return at == std::string::npos ? -1 : std::atol(err.c_str() + at + marker.size());
 }
 
+// Writes to png the first frame of a video that starts at or after the given time: at a time a
+// frame starts, the frame a player shows then. Decoded by the tags, with exact rounding, since
+// ffmpeg's default conversion to RGB is off by a few levels by itself.
+void decodeFrameAt(const std::string& video, const std::string& seconds, const std::string& png) {
+    runCommand("ffmpeg -v error -ss " + seconds + " -i " + quote(video) + " -vf " +
+               quote("scale=in_range=tv:in_color_matrix=bt709:flags=accurate_rnd+full_chroma_int,"
+                     "format=rgb24") +
+               " -frames:v 1 " + quote(png));
+}
+
 TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
     ScratchDir dir;
     // Two balls are enough for a show that ends by itself with its sound; the others would only
@@ -237,17 +247,10 @@ TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
     EXPECT_NEAR(std::atof(info["a.duration"].c_str()), frames / 60.0, 1.0 / 60.0);
     EXPECT_NEAR(std::atof(info["v.duration"].c_str()), frames / 60.0, 1e-6);
 
-    for (const auto& [seconds, name] : {std::pair{3.5, "intro"}, {16.2, "ball"}}) {
+    for (const auto& [seconds, name] : {std::pair{"3.5", "intro"}, {"16.2", "ball"}}) {
         SCOPED_TRACE(name);
-        const long frame = framesToReach(seconds);
         const std::string decoded = dir / (std::string(name) + "-video.png");
-        // Decoded as a player shows it, by the tags, with exact rounding: ffmpeg's default
-        // conversion to RGB is off by a few levels by itself.
-        runCommand("ffmpeg -v error -i " + quote(dir / "show.mp4") + " -vf " +
-                   quote("select=eq(n\\," + std::to_string(frame - 1) +
-                         "),scale=in_range=tv:in_color_matrix=bt709:flags=accurate_rnd+full_chroma_"
-                         "int,format=rgb24") +
-                   " -frames:v 1 " + quote(decoded));
+        decodeFrameAt(dir / "show.mp4", seconds, decoded);
         sf::Image captured, video;
         ASSERT_TRUE(captured.loadFromFile(dir / (std::string(name) + ".png")));
         ASSERT_TRUE(video.loadFromFile(decoded));
@@ -258,6 +261,49 @@ TEST(Recorder, VideoHoldsTheCaptureToolsFramesAndASoundTrackAsLong) {
     ASSERT_TRUE(ball.loadFromFile(dir / "ball.png"));
     EXPECT_GT(boxOf(ball, [](const sf::Color& c) { return c.b == 0; }).width, 0)
         << "no ball in flight in that frame";
+}
+
+// The mean red and green of a block in the top right corner, where no ball flies: the fixture's
+// shader writes its time there in milliseconds, the low byte in red and the high one in green.
+// Compression and dither move single pixels a level or two.
+sf::Vector2f timeColourOf(const sf::Image& frame) {
+    sf::Vector2f sum;
+    const unsigned right = frame.getSize().x;
+    for (unsigned y = 4; y < 20; ++y) {
+        for (unsigned x = right - 20; x < right - 4; ++x) {
+            sum += sf::Vector2f(frame.getPixel(x, y).r, frame.getPixel(x, y).g);
+        }
+    }
+    return sum / 256.0f;
+}
+
+// A player at 20 s shows frame 1201, which appears at 20.000 s; the capture tool saves that
+// frame for 20 and for 20.001, and the one before for 19.999. Small frames keep it cheap: the
+// time code fills the ball scene's background whatever the size.
+TEST(Recorder, AtAWholeSecondTheVideoShowsTheFrameTheCaptureToolSavesForIt) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    const ProcessResult capture =
+        runCommand("cd " + quote(dir.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) +
+                   " --size 320x180 19.999 before.png 20 at.png 20.001 after.png");
+    ASSERT_EQ(capture.status, 0) << capture.err;
+    const ProcessResult result = record(dir.path, "--size 320x180 --to 20.1 clip.mp4");
+    ASSERT_EQ(result.status, 0) << result.err;
+    decodeFrameAt(dir / "clip.mp4", "20", dir / "video.png");
+
+    std::map<std::string, sf::Image> frames;
+    for (const char* name : {"before", "at", "after", "video"}) {
+        ASSERT_TRUE(frames[name].loadFromFile(dir / (std::string(name) + ".png"))) << name;
+    }
+    // Frame 1201 is the ball scene's frame 506, 8433 ms into it; frame 1200 16 ms earlier.
+    EXPECT_EQ(shaderMilliseconds(frames["at"].getPixel(310, 10)), 8433);
+    EXPECT_EQ(shaderMilliseconds(frames["after"].getPixel(310, 10)), 8433);
+    EXPECT_EQ(shaderMilliseconds(frames["before"].getPixel(310, 10)), 8417);
+    const sf::Vector2f video = timeColourOf(frames["video"]);
+    const sf::Vector2f at = timeColourOf(frames["at"]);
+    EXPECT_NEAR(video.x, at.x, 4.0)
+        << "red: the frame 1201 has " << at.x << ", 1200 " << timeColourOf(frames["before"]).x;
+    EXPECT_NEAR(video.y, at.y, 2.0) << "green";
 }
 
 // The fixture's bounce sound for the track test: 48 kHz stereo, so the track holds it sample for
@@ -306,10 +352,22 @@ TEST(Recorder, WavTrackStartsEveryBounceOnItsFramesFirstSampleAndCutsTheSoundBef
     ShowFixture fixture;
     fixture.bounceSamples = patternSound();
     writeShowFixture(dir.path, fixture);
-    // The whole show, then a stretch that begins while a sound started before it still plays.
+    // The whole show, a stretch that begins while a sound started before it still plays, and
+    // stretches from and to the times of the frame table: each keeps frame n of the show as the
+    // 800 samples from (n - 1) * 800 on, from the frame on screen at --from up to the one on
+    // screen at --to, that one left out. The last frame appears at (count - 1) / 60 s, and the
+    // show ends at count / 60 s.
+    const std::string end = std::to_string(show.count / 60.0 - 0.001);
     const std::pair<std::string, std::pair<long, long>> runs[] = {
         {"track.wav", {0, show.count * 800}},
-        {"--from 15.9 --to 16.3 part.wav", {framesToReach(15.9) * 800, framesToReach(16.3) * 800}},
+        {"--from 15.9 --to 16.3 part.wav", {954 * 800, 978 * 800}},
+        {"--from 0 --to 0.0166667 first.wav", {0, 800}},
+        {"--from 0.0166667 --to 0.05 second.wav", {800, 3 * 800}},
+        {"--from 19.999 --to 20 before.wav", {1199 * 800, 1200 * 800}},
+        {"--from 20 --to 20.05 at.wav", {1200 * 800, 1203 * 800}},
+        {"--from 20.001 --to 20.05 after.wav", {1200 * 800, 1203 * 800}},
+        {"--from " + end + " last.wav", {(show.count - 1) * 800, show.count * 800}},
+        {"--from 15 --to 1000 rest.wav", {900 * 800, show.count * 800}},
     };
     for (const auto& [arguments, range] : runs) {
         SCOPED_TRACE(arguments);
@@ -328,6 +386,14 @@ TEST(Recorder, WavTrackStartsEveryBounceOnItsFramesFirstSampleAndCutsTheSoundBef
                 << "sample " << t;
         }
     }
+    // At the show's end there is no frame left to keep.
+    const ProcessResult past =
+        record(dir.path, "--from " + std::to_string(show.count / 60.0) + " none.wav");
+    EXPECT_EQ(past.status, 1);
+    EXPECT_NE(past.err.find("orbelle-record: the show ended after frame " +
+                            std::to_string(show.count) + ", before --from"),
+              std::string::npos)
+        << past.err;
     // The bounce log goes to standard output as the show writes it.
     const ProcessResult result = record(dir.path, "--to 16 log.wav");
     EXPECT_EQ(result.out.rfind("bouncing!\nyspeed is now -19.2\n", 0), 0u) << result.out;

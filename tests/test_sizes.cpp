@@ -315,13 +315,13 @@ TEST(SizeOption, A4kRecordingHoldsTheCapturedFramesAtThatSize) {
         runOn(server, dir.path,
               quote(ORBELLE_RECORD) + " --size 3840x2160 --from 16.2 --to 16.3 clip.mp4");
     ASSERT_EQ(result.status, 0) << result.err;
-    const long first = framesToReach(16.2) + 1;
+    const long first = 973;
     std::map<std::string, std::string> video = probeVideo(dir / "clip.mp4");
     EXPECT_EQ(video["codec_name"], "h264");
     EXPECT_EQ(video["width"], "3840");
     EXPECT_EQ(video["height"], "2160");
     EXPECT_EQ(video["r_frame_rate"], "60/1");
-    EXPECT_EQ(video["nb_read_frames"], std::to_string(framesToReach(16.3) - first + 1));
+    EXPECT_EQ(video["nb_read_frames"], "6");
 
     const ProcessResult captured =
         runOn(server, dir.path, quote(ORBELLE_CAPTURE) + " " + timeOfFrame(first) + " ball.png");

@@ -4,8 +4,8 @@
 //
 //   orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 first.png
 //
-// The frame saved for a time t is the first whose accumulated show time reaches t. It is
-// 1920 x 1080, or what a window of the --size given shows: the same picture, fitted to it.
+// The frame saved for a time t is the one on screen at t (frameShowing). It is 1920 x 1080, or
+// what a window of the --size given shows: the same picture, fitted to it.
 #include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Config.hpp"
@@ -26,8 +26,9 @@ const ProgramHelp help = {
     "usage: orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]\n"
     "Runs the show in the current folder (config.json and assets/) off-screen at exactly 60\n"
     "frames a second and saves the frame shown at each TIME, in seconds, as a PNG FILE: the\n"
-    "1920 x 1080 picture, or what a screen of the --size given shows. Needs a display for its\n"
-    "GL context (xvfb-run -a works).\n"
+    "1920 x 1080 picture, or what a screen of the --size given shows. Frame n is shown from\n"
+    "(n - 1)/60 s, so 20 names frame 1201, the one a recording shows at 20 s. Needs a display\n"
+    "for its GL context (xvfb-run -a works).\n"
     "\n"
     "Options:\n"
     "  --size WxH  the frame as a window or screen of that size shows it, the picture scaled\n"

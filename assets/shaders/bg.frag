@@ -60,7 +60,14 @@ void main() {
     float inv = 1.0 / below;
     float across = (pixel.x - 960.0) * 3.0 * inv;
     float depth = 2700.0 * inv + iTime * 1.2;
-    float lineAcross = thinLine(abs(fract(across + 0.5) - 0.5) * below * 0.25, px);
+    // The lines running away from the viewer converge, so the far ones run nearly level: their
+    // distance is measured square to the line, across the grid coordinate's gradient, whose
+    // length is (3, across) / below; measured along the row alone, a nearly level line is
+    // thinner than a row and breaks into dashes. max + 0.4 min is that length within 8 %
+    // without a square root, and exactly 3 for the upright lines in the middle.
+    float slant = abs(across);
+    float gradient = max(slant, 3.0) + 0.4 * min(slant, 3.0);
+    float lineAcross = thinLine(abs(fract(across + 0.5) - 0.5) * below * 0.75 / gradient, px);
     float lineDepth = thinLine(abs(fract(depth + 0.5) - 0.5) * below * below * 0.00022, px);
     float near = min(below * (1.0 / 260.0), 1.0);
     float grid = max(lineAcross, lineDepth) * near * near;

@@ -59,12 +59,9 @@ Parsed readSizeOption(const ProgramHelp& help, int argc, char** argv, int& i, sf
     return Parsed::Run;
 }
 
-long framesToReach(double seconds) {
-    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-6));
-}
-
 long frameShowing(double seconds) {
-    return std::max(1L, framesToReach(seconds));
+    // A microsecond is 6e-5 of a frame.
+    return static_cast<long>(std::floor(seconds * 60.0 + 6e-5)) + 1;
 }
 
 bool createFrameTarget(sf::RenderTexture& target, sf::Vector2u size) {

@@ -30,12 +30,11 @@ bool parseFrameSize(const char* text, sf::Vector2u& size);
 // A missing value or one that is not a frame size is a usage error.
 Parsed readSizeOption(const ProgramHelp& help, int argc, char** argv, int& i, sf::Vector2u& size);
 
-// How many frames of fixedStep it takes for the show time to reach seconds: 60 * seconds rounded
-// up, where a time a hair above a whole frame (3.0 written in decimal) counts as that frame.
-long framesToReach(double seconds);
-
-// The number of the frame that shows a show time, counting from 1: the first whose accumulated
-// time reaches it. The frame orbelle-capture saves for that time.
+// The number of the frame on screen at a show time, counting from 1: frame n appears at
+// (n - 1) / 60 s, so it is the one that appeared at or before that time, floor(60 t) + 1, and a
+// whole second names the frame a video of the show shows at that second. A time less than a
+// microsecond before a frame appears names that frame, so that 20.0 or 1/60 written in
+// decimal names the frame meant. Every tool that takes a time reads it through this.
 long frameShowing(double seconds);
 
 // Creates target at the given size, by default the picture's own, and fits the picture to it

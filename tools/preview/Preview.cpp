@@ -247,8 +247,9 @@ void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
 
 std::string headsUpLine(long frame, double framesPerSecond, bool paused) {
     std::ostringstream line;
-    // The frame's time cut to the millisecond, so that --at with the time shown lands on it.
-    const long long milliseconds = frame * 1000LL / 60;
+    // The moment the frame appears, (frame - 1) / 60 s, rounded up to the millisecond: still
+    // within the frame, so --at with the time shown lands on it.
+    const long long milliseconds = ((frame - 1) * 1000LL + 59) / 60;
     line << milliseconds / 1000 << '.' << std::setw(3) << std::setfill('0') << milliseconds % 1000
          << " s   frame " << frame << "   ";
     if (!running || scene == Scene::Quit) {

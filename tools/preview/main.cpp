@@ -39,7 +39,7 @@ const ProgramHelp help = {
     "It is silent.\n"
     "\n"
     "Options:\n"
-    "  --at SECONDS  start paused at this show time\n"
+    "  --at SECONDS  start paused on the frame shown at this show time (20: frame 1201)\n"
     "  --help        print this help and exit\n"
     "  --version     print the version and exit\n"
     "\n"

@@ -6,7 +6,8 @@
 //
 // The sound track is worked out from the moments the sounds start: a sound started while frame n
 // is made begins at (n - 1) / 60 s, when that frame appears. --from and --to keep the frames
-// shown in [from, to) and their sound; the frames before still run, unseen. --size draws the
+// from the one on screen at --from up to the one on screen at --to, left out, and their sound;
+// the frames before still run, unseen. --size draws the
 // frames as a window of that size shows them (1920 x 1080 without it). Progress goes to
 // standard error; standard output keeps the show's bounce log.
 #include "Encoder.hpp"
@@ -42,8 +43,9 @@ const ProgramHelp help = {
     "Options:\n"
     "  --size WxH      the picture as a screen of that size shows it, scaled to fit between\n"
     "                  black bars; 320x180 to 7680x4320, even for a video (3840x2160: 4K)\n"
-    "  --from SECONDS  keep the frames shown from this show time on (default 0)\n"
-    "  --to SECONDS    keep the frames shown before this show time (default: the show's end)\n"
+    "  --from SECONDS  start with the frame on screen at this show time (default 0)\n"
+    "  --to SECONDS    stop before the frame on screen at this show time (default: the\n"
+    "                  show's end)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"};
 
@@ -116,10 +118,11 @@ Parsed parseRequest(int argc, char** argv, Request& request) {
                                     std::to_string(request.size.x) + "x" +
                                     std::to_string(request.size.y));
     }
-    // Frame n appears at (n - 1) / 60 s.
-    request.firstFrame = framesToReach(from) + 1;
+    // From the frame on screen at --from up to the one on screen at --to, that one left out, so
+    // that recordings from A to B and from B to C join without a frame missing or twice.
+    request.firstFrame = frameShowing(from);
     if (to >= 0.0) {
-        request.lastFrame = framesToReach(to);
+        request.lastFrame = frameShowing(to) - 1;
         if (request.lastFrame < request.firstFrame) {
             return usageError(help, "--to must come after --from");
         }
