@@ -67,7 +67,8 @@ std::string shellWord(const std::string& word) {
 } // namespace
 
 std::string noDisplayLine(int argc, char** argv) {
-    const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename().string();
+    const std::string name =
+        std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename().string();
     std::string command = "xvfb-run -a " + shellWord(name);
     for (int i = 1; i < argc; ++i) {
         command += " " + shellWord(argv[i]);

@@ -1,6 +1,7 @@
 // The Windows side of the platform functions: the console, UTF-8 arguments and file names, the
 // show's folder, standard error, the environment and restarting.
 #include "app/App.hpp"
+#include "app/CommandLine.hpp"
 #include "platform/Platform.hpp"
 
 #include <cstdio>
@@ -68,11 +69,6 @@ fs::path programFolder() {
     return fs::path(programFile()).parent_path();
 }
 
-bool holdsShow(const fs::path& folder) {
-    std::error_code ignored;
-    return fs::is_directory(folder / "assets", ignored);
-}
-
 } // namespace
 
 // Windows always has a desktop to draw on.
@@ -121,14 +117,11 @@ int enterShowFolder(const char* programName, int& argc, char** argv) {
     argc = kept;
     std::error_code error;
     if (folder != nullptr) {
-        const fs::path given = fs::u8path(folder);
-        if (!holdsShow(given)) {
-            std::fprintf(stderr, "%s: no show in '%s': it has no assets/ folder\n", programName,
-                         folder);
+        if (!holdsShow(programName, folder)) {
             return 1;
         }
-        fs::current_path(given, error);
-    } else if (!holdsShow(fs::current_path(error))) {
+        fs::current_path(fs::u8path(folder), error);
+    } else if (!fs::is_directory("assets", error)) {
         fs::current_path(programFolder(), error);
     }
     return -1;
