@@ -481,8 +481,11 @@ TEST(Recorder, AColonNameIsRecordedAsAFileSyncedBeforeAndAfterItsRename) {
     if (runCommand("strace -o /dev/null true").status != 0) {
         GTEST_SKIP() << "strace cannot trace here";
     }
+    // The sanitizer build's leak check stops the process's threads by tracing them, which a
+    // traced process does not allow: it would report leaks that are not there, so it is off here.
     const ProcessResult result =
         record(dir.path, "--to 0.2 take:2.mp4",
+               "env \"ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\" "
                "strace -o trace -e trace=fsync,fdatasync,rename,renameat,renameat2 -y");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(probe(dir / "take:2.mp4")["v.codec_name"], "h264");
