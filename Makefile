@@ -86,10 +86,10 @@ test: deps-test build
 # tests/lsan.supp lists the only leak reports allowed, each with its reason. Mesa's shader cache
 # is off: Debian 13's Mesa 25 loses the entries its disk writer has not written yet when a
 # process exits, which the leak check reports in about every run that compiles a new shader.
-# The leak check does not scan the stopped threads' registers: GCC 12's runtime reads them into a
-# buffer too small for the state that processors with AMX save, and its tracer then
-# crashes in some builds ("Tracer caught signal 11") after a test has passed. At exit the threads
-# wait in the library's calls, their pointers on their stacks, which are still scanned.
+# The leak check does not scan the stopped threads' registers: in some builds, reading them
+# crashes GCC 12's tracer ("Tracer caught signal 11") after a test has passed, on the reference
+# machine, whose processors have AMX's large register state. At exit the threads wait in the
+# libraries' calls with their pointers on their stacks, which are still scanned.
 SANITIZE_DIR ?= build-asan
 SANITIZE_ENV := ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:use_registers=0 \
