@@ -86,20 +86,25 @@ test: deps-test build
 # tests/lsan.supp lists the only leak reports allowed, each with its reason. Mesa's shader cache
 # is off: Debian 13's Mesa 25 loses the entries its disk writer has not written yet when a
 # process exits, which the leak check reports in about every run that compiles a new shader.
-# The leak check does not scan the stopped threads' registers: in some builds, reading them
-# crashes GCC 12's tracer ("Tracer caught signal 11") after a test has passed, on the reference
-# machine, whose processors have AMX's large register state. At exit the threads wait in the
-# libraries' calls with their pointers on their stacks, which are still scanned.
 SANITIZE_DIR ?= build-asan
-SANITIZE_ENV := ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:use_registers=0 \
+SANITIZE_ASAN := check_initialization_order=1:strict_init_order=1
+SANITIZE_ENV := ASAN_OPTIONS=$(SANITIZE_ASAN) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 MESA_SHADER_CACHE_DISABLE=true
+# Two tests run without the leak check at exit: after they have passed, in some builds and on
+# the reference machine, GCC 12's leak checker crashes in its own tracer ("Tracer caught signal
+# 11"); setting its scanning options did not avoid it. Their memory errors are still caught as they run, and
+# what they load and draw is leak-checked in the other tests.
+SANITIZE_NO_LEAK_CHECK := CheckedShow\.(At1920x1080TheCapturesAre|ScaledFramesAreCloser)
 
 test-sanitize: deps-test
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBELLE_SANITIZE=ON \
 		-DORBELLE_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure \
+		-E '$(SANITIZE_NO_LEAK_CHECK)'
+	$(SANITIZE_ENV) ASAN_OPTIONS=$(SANITIZE_ASAN):detect_leaks=0 ctest --test-dir $(SANITIZE_DIR) \
+		-j $(JOBS) --output-on-failure -R '$(SANITIZE_NO_LEAK_CHECK)'
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
