@@ -93,8 +93,8 @@ SANITIZE_ENV := ASAN_OPTIONS=$(SANITIZE_ASAN) \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 MESA_SHADER_CACHE_DISABLE=true
 # Two tests run without the leak check at exit: after they have passed, in some builds and on
 # the reference machine, GCC 12's leak checker crashes in its own tracer ("Tracer caught signal
-# 11"); setting its scanning options did not avoid it. Their memory errors are still caught as they run, and
-# what they load and draw is leak-checked in the other tests.
+# 11"); setting its scanning options did not avoid it. Their memory errors are still caught as
+# they run, and what they load and draw is leak-checked in the other tests.
 SANITIZE_NO_LEAK_CHECK := CheckedShow\.(At1920x1080TheCapturesAre|ScaledFramesAreCloser)
 
 test-sanitize: deps-test
