@@ -165,13 +165,18 @@ TEST(CheckCommand, TheBundledShowIsSilentWithStatus0WithOrWithoutADisplay) {
     }
 }
 
-const Lines brokenShowLines = {
-    "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)",
-    "Failed to load image \"assets/images/tosk.png\". Reason: Unable to open file",
-    "TextureManager: Unable to load file assets/images/tosk.png.",
-    "assets/sprites.json: [pk1]: unknown property \"autocentre\" (did you mean \"autocenter\"?)",
-    "TextureManager: Texture with key tosk does not exist.",
-};
+// The graphics library's own line for the missing image, whose reason differs between its
+// versions, is asked of it in the test's folder, which has no such file.
+Lines brokenShowLines() {
+    return {
+        "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)",
+        imageLoadMessage("assets/images/tosk.png"),
+        "TextureManager: Unable to load file assets/images/tosk.png.",
+        "assets/sprites.json: [pk1]: unknown property \"autocentre\" (did you mean "
+        "\"autocenter\"?)",
+        "TextureManager: Texture with key tosk does not exist.",
+    };
+}
 
 // The folder is given, or the check is run in it.
 TEST(CheckCommand, ABrokenCopyGetsTheLoadingLinesAndTheUnknownKeysWithStatus1) {
@@ -180,7 +185,7 @@ TEST(CheckCommand, ABrokenCopyGetsTheLoadingLinesAndTheUnknownKeysWithStatus1) {
     for (const ProcessResult& result :
          {checkIn(dir.path, " my-intro"), checkIn(dir / "my-intro", "")}) {
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(splitLines(result.err), brokenShowLines);
+        EXPECT_EQ(splitLines(result.err), brokenShowLines());
         EXPECT_EQ(result.out, "");
     }
 }
@@ -204,10 +209,11 @@ TEST(CheckCommand, ItsLinesAreTheShowsOwnButTheUnknownKeys) {
         std::remove(showLines.begin(), showLines.end(), "Setting vertical sync not supported"),
         showLines.end());
 
+    const Lines all = brokenShowLines();
     Lines expected;
-    std::copy_if(
-        brokenShowLines.begin(), brokenShowLines.end(), std::back_inserter(expected),
-        [](const std::string& line) { return line.find(": unknown ") == std::string::npos; });
+    std::copy_if(all.begin(), all.end(), std::back_inserter(expected), [](const std::string& line) {
+        return line.find(": unknown ") == std::string::npos;
+    });
     EXPECT_EQ(showLines, expected);
 }
 

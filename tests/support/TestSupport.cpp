@@ -1,6 +1,7 @@
 #include "support/TestSupport.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -93,6 +94,15 @@ std::string jsonParseMessage(const std::string& text) {
         return error.what();
     }
     return "";
+}
+
+std::string imageLoadMessage(const std::string& path) {
+    std::ostringstream said;
+    std::streambuf* const before = sf::err().rdbuf(said.rdbuf());
+    sf::Image().loadFromFile(path);
+    sf::err().rdbuf(before);
+    const std::string text = said.str();
+    return text.substr(0, text.find('\n'));
 }
 
 std::vector<std::string> programLines(const std::vector<std::string>& lines) {

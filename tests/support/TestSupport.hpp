@@ -41,6 +41,10 @@ std::vector<std::string> stdoutLinesOf(const std::function<void()>& call);
 // wording differs between the library's versions, and the program passes it on unchanged.
 std::string jsonParseMessage(const std::string& text);
 
+// What the graphics library itself says when it fails to load the image file at path: its
+// line, without the newline. The reason it gives differs between its versions.
+std::string imageLoadMessage(const std::string& path);
+
 // Drops the graphics and audio library's own diagnostics, keeping the program's lines.
 std::vector<std::string> programLines(const std::vector<std::string>& lines);
 
