@@ -37,6 +37,13 @@ check() { # NAME CONDITION...: one line per check
 same() { # FILE FILE: equal, or the difference shown
     diff -u "$1" "$2" >&2
 }
+escapeAndWait() { # PID: presses Escape and waits for the program; its status is the program's
+    xdotool keydown Escape
+    sleep 1
+    xdotool keyup Escape
+    for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+    wait "$1"
+}
 wineLinesDropped() {
     grep -v -e '^wine:' -e '^fixme:' -e '^ALSA lib' -e '^err:' -e '^warn:' "$1" | tr -d '\r'
 }
@@ -84,11 +91,7 @@ done
 check "the intro shows on the screen" awk "BEGIN { exit !($(brightness "$work/intro.png") > 0.01) }"
 for _ in $(seq 120); do grep -q 'bouncing!' "$work/show.out" && break; sleep 0.5; done
 import -window root "$work/balls.png"
-xdotool keydown Escape
-sleep 1
-xdotool keyup Escape
-for _ in $(seq 50); do kill -0 "$show" 2>/dev/null || break; sleep 0.2; done
-wait "$show"
+escapeAndWait "$show"
 check "Escape ends the show with 0" test $? -eq 0
 check "the show bounced" grep -q 'bouncing!' "$work/show.out"
 printf 'SoundManager: No audio device, sounds are off.\n' >"$work/nosound.expected"
@@ -199,11 +202,7 @@ done
 check "an edit starts the preview afresh in a new window" test -n "$second" -a "$second" != "$first"
 sleep 2
 import -window root "$windows/preview.png"
-xdotool keydown Escape
-sleep 1
-xdotool keyup Escape
-for _ in $(seq 50); do kill -0 "$preview" 2>/dev/null || break; sleep 0.2; done
-wait "$preview"
+escapeAndWait "$preview"
 check "Escape ends the restarted preview with 0" test $? -eq 0
 wineLinesDropped "$work/preview.err" >"$work/preview.lines"
 check "the preview said nothing" same /dev/null "$work/preview.lines"
