@@ -5,6 +5,7 @@
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "app/RunOptions.hpp"
+#include "assets/SoundManager.hpp"
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 

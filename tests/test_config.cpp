@@ -1,6 +1,7 @@
 // loadConfig: what each kind of config.json does to the settings, and the exact lines written.
 #include "app/App.hpp"
 #include "app/Config.hpp"
+#include "assets/SoundManager.hpp"
 #include "support/TestSupport.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 // The sound registry: player pools made from the manifest, its lines, and play(), which
 // restarts the first player and is silenced by the sound setting.
-#include "app/Config.hpp"
 #include "assets/SoundManager.hpp"
 #include "platform/Platform.hpp"
 #include "support/TestSupport.hpp"

@@ -1,15 +1,13 @@
-// Start-up, the frame loop and shutdown.
+// The show's start-up, its frame and frame loop, and shutdown.
 #include "app/App.hpp"
 
-#include "app/Check.hpp"
-#include "app/Config.hpp"
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
-#include "app/RunOptions.hpp"
 #include "assets/Files.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
 #include "assets/TextureManager.hpp"
+#include "platform/Platform.hpp"
 #include "scenes/BallScene.hpp"
 #include "scenes/IntroScene.hpp"
 
@@ -152,18 +150,7 @@ void closeWindow() {
     window = nullptr;
 }
 
-int runProgram(int argc, char** argv) {
-    RunOptions options;
-    const Parsed parsed = parseRunOptions(argc, argv, options);
-    if (parsed != Parsed::Run) {
-        return exitStatus(parsed);
-    }
-    if (options.check) {
-        return checkShow(options.checkDir);
-    }
-    requireDisplay(argc, argv);
-    loadConfig();
-    applyRunOptions(options);
+int playShow() {
     openWindow();
     loadAssets();
 

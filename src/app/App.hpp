@@ -1,5 +1,5 @@
-// The program core: process-wide settings, the window, the background shader and the scene
-// state, the start-up sequence and the work of one frame.
+// The show's core: process-wide settings, the window, the background shader and the scene
+// state, the start-up sequence, the work of one frame and the frame loop.
 #pragma once
 
 #include "scenes/Scene.hpp"
@@ -21,15 +21,6 @@ const unsigned pictureHeight = 1080;
 // The shader that draws the ball scene's background, built on its first use. Building it opens
 // the display, so it comes after requireDisplay.
 sf::Shader& backgroundShader();
-
-// Whether there is a display to open. Asked once; the answer holds for the process.
-bool displayAvailable();
-
-// Ends the process with one line and status 1 when there is no display to open. Without one the
-// graphics library aborts the process, so every program calls this, once its command line is
-// read, before anything opens the display. The line names the program and shows its command line
-// run under Xvfb.
-void requireDisplay(int argc, char** argv);
 
 // Creates the window with the configured style, sets it up and shows it black while the
 // assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
@@ -65,6 +56,6 @@ void loadAssets();
 // current scene, draw the overlay. The real loop and the fixed-step driver both use it.
 void renderFrame(sf::RenderTarget& target, float dt);
 
-// Reads the command line, then start-up, frame loop and shutdown; returns the process exit
-// status.
-int runProgram(int argc, char** argv);
+// Plays the show with the settings read before: opens the window, loads the assets, runs the
+// frame loop until the show ends and shuts down. Returns the process exit status.
+int playShow();

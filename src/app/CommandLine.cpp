@@ -3,7 +3,10 @@
 #include "app/CommandLine.hpp"
 
 #include "assets/Files.hpp"
+#include "platform/Platform.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -74,4 +77,11 @@ std::string noDisplayLine(int argc, char** argv) {
         command += " " + shellWord(argv[i]);
     }
     return name + " needs a display: set DISPLAY, or run it under Xvfb (" + command + ").\n";
+}
+
+void requireDisplay(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs(noDisplayLine(argc, argv).c_str(), stderr);
+        std::exit(1);
+    }
 }

@@ -33,3 +33,8 @@ bool holdsShow(const char* program, const std::string& dir = "");
 // The line a program run without a display writes: its name, and the command line it was given
 // run under Xvfb, its arguments quoted for the shell where they need it.
 std::string noDisplayLine(int argc, char** argv);
+
+// Ends the process with noDisplayLine and status 1 when there is no display to open. Every
+// program that draws calls it once its command line is read and before anything opens the
+// display, which the graphics library would otherwise abort on.
+void requireDisplay(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include "app/App.hpp"
 #include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
+#include "assets/SoundManager.hpp"
 
 #include <fstream>
 #include <iostream>

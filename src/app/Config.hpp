@@ -1,6 +1,5 @@
-// Settings read once from config.json in the working directory.
+// Settings read once from config.json in the working directory: the window's (app/App.hpp) and
+// the sound registry's mute flag (assets/SoundManager.hpp).
 #pragma once
-
-extern bool soundMuted;
 
 void loadConfig();

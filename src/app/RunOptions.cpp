@@ -2,7 +2,7 @@
 #include "app/RunOptions.hpp"
 
 #include "app/App.hpp"
-#include "app/Config.hpp"
+#include "assets/SoundManager.hpp"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Orbelle: a self-running demo. Everything lives in the library; this is only the entry point.
-#include "app/App.hpp"
+#include "app/Program.hpp"
 #include "platform/Platform.hpp"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,6 @@
 // registered, but no player is made: the audio library would report every one of them.
 #include "assets/SoundManager.hpp"
 
-#include "app/Config.hpp"
 #include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 #include "platform/Platform.hpp"

@@ -22,6 +22,9 @@ using SoundStartHook = void (*)(const std::string& key, const SoundEntry& entry)
 
 extern SoundStartHook soundStartHook;
 
+// Whether play() is silent: set from the configuration's "sound" and the program's --no-sound.
+extern bool soundMuted;
+
 struct SoundEntry {
     sf::SoundBuffer* buffer = nullptr; // null without an audio device
     sf::Sound* players = nullptr;      // playerCount players bound to buffer; none without a device

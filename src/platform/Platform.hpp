@@ -1,6 +1,6 @@
 // What the programs need from the system they run on, behind one set of functions. Each system
 // has its own file: X11.cpp and Posix.cpp on Linux, Windows.cpp on Windows; CMake picks them.
-// The display check, requireDisplay, is declared with the program core in app/App.hpp.
+// They answer questions and do what is asked; the lines a program writes are its own.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ void startProgram(int& argc, char**& argv);
 // line. Gives -1 to go on, or the status to exit with after a wrong folder. Elsewhere the
 // launcher script chooses the folder and this gives -1 at once.
 int enterShowFolder(const char* programName, int& argc, char** argv);
+
+// Whether there is a display to open. Asked once; the answer holds for the process. Without one
+// the graphics library aborts the process, so every program asks before anything opens it.
+bool displayAvailable();
 
 // Standard error, file descriptor 2 itself, goes nowhere between these two calls: the audio
 // library writes its own lines there, which the program says in its own words instead.

@@ -76,8 +76,6 @@ bool displayAvailable() {
     return true;
 }
 
-void requireDisplay(int, char**) {}
-
 void startProgram(int& argc, char**& argv) {
     attachParentConsole();
     int count = 0;

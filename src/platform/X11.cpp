@@ -1,10 +1,8 @@
 // The check for a display, made before anything of the graphics library exists. Xlib's macros
 // (None, Bool, Status) clash with names elsewhere, so it has a file of its own.
-#include "app/App.hpp"
-#include "app/CommandLine.hpp"
+#include "platform/Platform.hpp"
 
 #include <X11/Xlib.h>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -29,11 +27,4 @@ bool displayAvailable() {
         return checkedDisplay != nullptr;
     }();
     return available;
-}
-
-void requireDisplay(int argc, char** argv) {
-    if (!displayAvailable()) {
-        std::fputs(noDisplayLine(argc, argv).c_str(), stderr);
-        std::exit(1);
-    }
 }

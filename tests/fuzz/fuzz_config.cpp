@@ -4,6 +4,7 @@
 
 #include "app/App.hpp"
 #include "app/Config.hpp"
+#include "assets/SoundManager.hpp"
 
 #include <cstdint>
 #include <regex>
