@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -110,6 +111,104 @@ TEST(PreviewErrorBox, StaysInTheBottomOfThePictureAndShowsEachLineOnce) {
         boxOf(errorBoxOver({}), [](const sf::Color& c) { return c != sf::Color::White; });
     EXPECT_EQ(none.width, 0) << "a box without lines";
 }
+
+// Bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::uint64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// A look at the watched files of a folder whose assets/ holds one file of 64 MiB, its time set
+// relative to the moment of the looks: how many bytes each look reads, and whether an edit that
+// keeps the file's size and time, made between two looks, shows as a difference.
+struct LookCase {
+    const char* name;
+    std::chrono::milliseconds written; // the file's time, from the moment of the first look
+    bool edited;                       // the edit is seen; otherwise the looks read nothing
+};
+
+const LookCase lookCases[] = {
+    {"WrittenAnHourAgo", std::chrono::hours(-1), false},
+    // A file system that keeps fractions of a second steps by a clock tick.
+    {"WrittenATickAgo", std::chrono::milliseconds(-20), true},
+    {"WrittenAFifthOfASecondAgo", std::chrono::milliseconds(-200), false},
+    // One that keeps whole seconds steps by one or two.
+    {"WrittenAWholeSecondAgo", std::chrono::seconds(-1), true},
+    {"WrittenThreeWholeSecondsAgo", std::chrono::seconds(-3), false},
+    // A file system whose clock runs ahead of this one's.
+    {"WrittenAheadOfTheClock", std::chrono::hours(1), true},
+};
+
+void PrintTo(const LookCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WatchedFileLooks : public testing::TestWithParam<LookCase> {};
+
+TEST_P(WatchedFileLooks, ReadTheBytesOnlyWhereTimeAndSizeCannotTellAnEdit) {
+    const LookCase& c = GetParam();
+    ScratchDir dir;
+    ScopedCwd cwd(dir.path);
+    const std::uintmax_t size = 64u << 20;
+    const std::string file = "assets/data.bin";
+    writeFile(file, "before");
+    fs::resize_file(file, size);
+    // The first look's moment, on a whole second so that the cases choose their times' kind.
+    const fs::file_time_type now =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    const fs::file_time_type written = now + c.written;
+    fs::last_write_time(file, written);
+
+    std::uint64_t start = bytesRead();
+    const std::map<std::string, FileStamp> first = stampWatchedFiles({}, now);
+    const std::uint64_t firstRead = bytesRead() - start;
+    ASSERT_EQ(first.count(file), 1u);
+    EXPECT_EQ(first.at(file).size, size);
+
+    writeFile(file, "edited");
+    fs::resize_file(file, size);
+    fs::last_write_time(file, written);
+    start = bytesRead();
+    const std::map<std::string, FileStamp> second =
+        stampWatchedFiles(first, now + std::chrono::milliseconds(10));
+    const std::uint64_t secondRead = bytesRead() - start;
+
+    EXPECT_EQ(second != first, c.edited);
+    if (c.edited) {
+        EXPECT_GE(firstRead, size);
+        EXPECT_GE(secondRead, size);
+    } else {
+        EXPECT_LT(firstRead, size / 64);
+        EXPECT_LT(secondRead, size / 64);
+    }
+
+    // Once the file's time is a step behind, the look that follows reads it one last time, to
+    // compare with the look before, which an edit made in between still changed; then a look
+    // costs nothing, and an edit shows by its time.
+    writeFile(file, "again!");
+    fs::resize_file(file, size);
+    fs::last_write_time(file, written);
+    const fs::file_time_type later = std::max(now, written) + std::chrono::seconds(3);
+    const std::map<std::string, FileStamp> settled = stampWatchedFiles(second, later);
+    EXPECT_EQ(settled != second, c.edited);
+    start = bytesRead();
+    const std::map<std::string, FileStamp> next = stampWatchedFiles(settled, later);
+    EXPECT_LT(bytesRead() - start, size / 64);
+    EXPECT_EQ(next, settled);
+    fs::last_write_time(file, written + std::chrono::milliseconds(1));
+    EXPECT_NE(stampWatchedFiles(next, later), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, WatchedFileLooks, testing::ValuesIn(lookCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The fixture show without its sound, so nothing is written on standard error before the first
 // bounce, after 15.5 s of show; the tests look at moments before it.
@@ -332,8 +431,14 @@ void saveOtherColourShader(const std::string& dir) {
     writeFile(dir + "/assets/shaders/bg.frag", otherColourShader);
 }
 
-// The other colour in a shader of the same size, saved with its old modification time, as an
-// edit within a file system's time step leaves it.
+// The shader's time an hour ahead of the clock, as a file system whose clock runs ahead leaves
+// it: a second save keeps that time whenever it comes within the step of the first.
+void dateShaderAhead(const std::string& dir) {
+    const std::string shader = dir + "/assets/shaders/bg.frag";
+    fs::last_write_time(shader, fs::file_time_type::clock::now() + std::chrono::hours(1));
+}
+
+// The other colour in a shader of the same size, saved with its time as it was.
 void saveOtherColourShaderKeepingSizeAndTime(const std::string& dir) {
     const std::string shader = dir + "/assets/shaders/bg.frag";
     const fs::file_time_type written = fs::last_write_time(shader);
@@ -391,7 +496,7 @@ const Edit edits[] = {
     {"BrokenConfig", "2.0", nullptr, saveBrokenConfig, "config.json: Error while parsing JSON."},
     {"MistypedConfigKey", "2.0", nullptr, saveMistypedConfigKey, nullptr,
      "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)"},
-    {"SameSizeAndTime", "14.5", nullptr, saveOtherColourShaderKeepingSizeAndTime, nullptr},
+    {"SameSizeAndTime", "14.5", dateShaderAhead, saveOtherColourShaderKeepingSizeAndTime, nullptr},
     {"ThroughALinkedFolder", "14.5", linkShadersFolder, saveOtherColourShader, nullptr},
 };
 

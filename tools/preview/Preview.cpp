@@ -10,6 +10,7 @@
 #include "scenes/BallScene.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -21,13 +22,13 @@ namespace fs = std::filesystem;
 
 bool FileStamp::operator==(const FileStamp& other) const {
     return present == other.present && written == other.written && size == other.size &&
-           contentHash == other.contentHash;
+           (!contentHash || !other.contentHash || *contentHash == *other.contentHash);
 }
 
 namespace {
 
 // A hash of the file's bytes, a piece at a time with the standard library's string hash: no
-// cryptographic strength is needed to tell an edit, and a look at the bundled show stays cheap.
+// cryptographic strength is needed to tell an edit.
 std::uint64_t hashOfFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::uint64_t hash = 0;
@@ -40,17 +41,44 @@ std::uint64_t hashOfFile(const fs::path& path) {
     return hash;
 }
 
-FileStamp stampOf(const fs::path& path) {
+// How far apart two writes can be and still leave a file the same time. File systems that keep
+// fractions of a second step by a clock tick, a few milliseconds; those that keep whole seconds
+// (FAT, HFS+, ext3) by one or two.
+fs::file_time_type::duration timeStep(fs::file_time_type written) {
+    const bool wholeSecond = written.time_since_epoch() % std::chrono::seconds(1) ==
+                             fs::file_time_type::duration::zero();
+    return wholeSecond ? fs::file_time_type::duration(std::chrono::seconds(2))
+                       : fs::file_time_type::duration(std::chrono::milliseconds(100));
+}
+
+// One look at the watched files: the look before it and the time it is taken at, and what it
+// has found so far.
+struct Look {
+    const std::map<std::string, FileStamp>& previous;
+    fs::file_time_type now;
+    std::map<std::string, FileStamp> stamps;
+};
+
+// Time and size, and the bytes only where those cannot tell an edit: while the file's time is
+// within a time step of now, a second write in the same step would keep it (and a time ahead of
+// the clock may be a file system's whose clock is ahead), and once more after such a look.
+void lookAt(Look& look, const std::string& key, const fs::path& path) {
     FileStamp stamp;
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return stamp;
+    if (fs::is_regular_file(path, error)) {
+        stamp.present = true;
+        stamp.written = fs::last_write_time(path, error);
+        stamp.size = fs::file_size(path, error);
+        stamp.unsettled = stamp.written > look.now - timeStep(stamp.written);
+        const auto before = look.previous.find(key);
+        const bool compare = before != look.previous.end() && before->second.unsettled &&
+                             before->second.written == stamp.written &&
+                             before->second.size == stamp.size;
+        if (stamp.unsettled || compare) {
+            stamp.contentHash = hashOfFile(path);
+        }
     }
-    stamp.present = true;
-    stamp.written = fs::last_write_time(path, error);
-    stamp.size = fs::file_size(path, error);
-    stamp.contentHash = hashOfFile(path);
-    return stamp;
+    look.stamps[key] = stamp;
 }
 
 // Hidden files, and the backups and locks editors write beside the file being edited: they
@@ -62,7 +90,7 @@ bool isEditorScratch(const fs::path& path) {
 
 // Folders linked into assets/ are walked too, since the show reads through them; each folder
 // once, so a link back up the tree ends there.
-void stampAssetsFolder(std::map<std::string, FileStamp>& stamps) {
+void stampAssetsFolder(Look& look) {
     std::error_code error;
     std::set<fs::path> walked;
     const auto firstVisit = [&walked](const fs::path& folder) {
@@ -83,14 +111,13 @@ void stampAssetsFolder(std::map<std::string, FileStamp>& stamps) {
                 entry.disable_recursion_pending();
             }
         } else if (entry->is_regular_file(error)) {
-            stamps[entry->path().u8string()] = stampOf(entry->path());
+            lookAt(look, entry->path().u8string(), entry->path());
         }
     }
 }
 
 // The files a manifest names. Like the registries, entries read before a syntax error count.
-void stampNamedFiles(const char* manifest, const char* rootKey,
-                     std::map<std::string, FileStamp>& stamps) {
+void stampNamedFiles(Look& look, const char* manifest, const char* rootKey) {
     std::ifstream file(manifest);
     nlohmann::json document;
     try {
@@ -105,7 +132,7 @@ void stampNamedFiles(const char* manifest, const char* rootKey,
         const nlohmann::json& entry = item.value();
         if (entry.is_object() && entry.contains("file") && entry.at("file").is_string()) {
             const std::string path = entry.at("file").get<std::string>();
-            stamps[path] = stampOf(pathOf(path));
+            lookAt(look, path, pathOf(path));
         }
     }
 }
@@ -189,13 +216,14 @@ std::string ballName(const Ball& ball) {
 
 } // namespace
 
-std::map<std::string, FileStamp> stampWatchedFiles() {
-    std::map<std::string, FileStamp> stamps;
-    stamps["config.json"] = stampOf("config.json");
-    stampAssetsFolder(stamps);
-    stampNamedFiles("assets/textures.json", "textures", stamps);
-    stampNamedFiles("assets/sounds.json", "sounds", stamps);
-    return stamps;
+std::map<std::string, FileStamp> stampWatchedFiles(const std::map<std::string, FileStamp>& previous,
+                                                   fs::file_time_type now) {
+    Look look{previous, now, {}};
+    lookAt(look, "config.json", "config.json");
+    stampAssetsFolder(look);
+    stampNamedFiles(look, "assets/textures.json", "textures");
+    stampNamedFiles(look, "assets/sounds.json", "sounds");
+    return look.stamps;
 }
 
 const std::string previewFontPath = monospaceFontFile();

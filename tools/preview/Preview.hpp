@@ -9,16 +9,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-// A file as last seen: whether it is there, when it was written, its size and a hash of its
-// bytes. The hash catches an edit that keeps the size within the file system's time step.
+// A file as last seen: whether it is there, when it was written and its size. Those tell every
+// edit but one made within the file system's time step of the write before it, which can keep
+// both: only then are the file's bytes read, and hashed.
 struct FileStamp {
     bool present = false;
     std::filesystem::file_time_type written;
     std::uintmax_t size = 0;
-    std::uint64_t contentHash = 0;
+    // Written within the time step before the look: the next look reads the bytes again if the
+    // time and size have not changed.
+    bool unsettled = false;
+    std::optional<std::uint64_t> contentHash; // of the bytes, when they were read
+    // Two looks at a file, the earlier first, agree. The hashes count when both looks have one.
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
@@ -26,8 +32,13 @@ struct FileStamp {
 // Every file an edit to which changes the show, by path: config.json, every file under assets/
 // (but hidden files and editors' backups), through symbolic links as the show reads them, and every
 // file the texture and sound manifests name, wherever it is. Read relative to the working
-// directory, like the show reads them.
-std::map<std::string, FileStamp> stampWatchedFiles();
+// directory, like the show reads them. A look costs the same whatever the files' sizes: a file's
+// bytes are read only while its time cannot tell a later edit, written within the file system's
+// time step before now, and at the first look after, to compare with them. previous is the look
+// before this one; an edit shows as a difference between two looks in a row.
+std::map<std::string, FileStamp> stampWatchedFiles(
+    const std::map<std::string, FileStamp>& previous = {},
+    std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now());
 
 // The font of the preview's text, from the fonts-dejavu-core package.
 extern const std::string previewFontPath;

@@ -211,8 +211,8 @@ int main(int argc, char** argv) {
                   << " (package fonts-dejavu-core): errors go to standard error only" << std::endl;
     }
 
-    // Stamped before anything is read, so an edit made while loading still counts.
-    std::map<std::string, FileStamp> loaded = stampWatchedFiles();
+    // Looked at before anything is read, so an edit made while loading still counts.
+    std::map<std::string, FileStamp> lastLook = stampWatchedFiles();
     std::vector<std::string> lines;
     ErrorCapture capture(lines);
     // A mistyped key is shown with the show's own lines: the show would ignore it silently.
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     sf::Clock pacingClock;
     Pacing pacing = startPacing(pacingClock.getElapsedTime(), vsyncEnabled);
     sf::Clock pollClock;
-    std::map<std::string, FileStamp> lastPoll = loaded;
+    bool edited = false;
     bool open = true;
     while (open) {
         sf::Event event;
@@ -270,19 +270,21 @@ int main(int argc, char** argv) {
             // Past the show's last frame there is nothing more to play.
             state.playing = running;
         }
-        // A change is acted on once two looks in a row agree, so a file still being written
+        // An edit is acted on once two looks in a row agree, so a file still being written
         // is not loaded half done.
         if (pollClock.getElapsedTime() >= pollInterval) {
             pollClock.restart();
-            std::map<std::string, FileStamp> now = stampWatchedFiles();
-            if (now != loaded && now == lastPoll) {
+            std::map<std::string, FileStamp> look = stampWatchedFiles(lastLook);
+            if (look != lastLook) {
+                edited = true;
+            } else if (edited) {
                 state.frame = replay.frame;
                 state.windowPosition = window->getPosition();
                 state.windowSize = window->getSize();
                 restart(state, argv);
                 return 1;
             }
-            lastPoll = std::move(now);
+            lastLook = std::move(look);
         }
     }
     closeWindow();
