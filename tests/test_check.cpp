@@ -1,6 +1,6 @@
 // Keys nothing reads, named when reportUnknownKeys is on and never otherwise, and orbelle --check
-// end to end: silent on the bundled show, the show's own loading lines on a broken copy, without
-// a display or a sound device.
+// end to end: silent on the bundled show, the show's own lines on a broken copy, those of loading
+// and those for the keys the scenes ask for, without a display or a sound device.
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "assets/Manifest.hpp"
@@ -130,20 +130,33 @@ TEST(UnknownKeysInTheShow, AreNotNamed) {
     EXPECT_TRUE(TextureManager::exists("quiet-logo"));
 }
 
-// A copy of the bundled show, changed as a newcomer might: two mistyped keys and a picture gone.
-void writeBrokenShow(const std::string& dir) {
+// A copy of the bundled show.
+void copyBundledShow(const std::string& dir) {
     namespace fs = std::filesystem;
     fs::create_directories(dir);
     fs::copy(std::string(ORBELLE_SOURCE_DIR) + "/assets", dir + "/assets",
              fs::copy_options::recursive);
+    fs::copy(std::string(ORBELLE_SOURCE_DIR) + "/config.json", dir + "/config.json");
+}
+
+// Replaces the first occurrence of text in the file by replacement.
+void replaceIn(const std::string& file, const std::string& text, const std::string& replacement) {
+    std::string content = readFile(file);
+    const std::size_t at = content.find(text);
+    ASSERT_NE(at, std::string::npos) << text << " in " << content;
+    content.replace(at, text.size(), replacement);
+    writeFile(file, content);
+}
+
+// A copy of the bundled show, changed as a newcomer might: two mistyped keys, a picture gone and
+// the sound the scenes ask for under another key.
+void writeBrokenShow(const std::string& dir) {
+    copyBundledShow(dir);
     writeFile(dir + "/config.json", R"({"fullscreen": false, "sound": true, "vsinc": false})");
-    std::string sprites = readFile(dir + "/assets/sprites.json");
-    const std::string pk1 = R"("pk1": { "texture": "vantorLogo", "autocenter": true })";
-    ASSERT_NE(sprites.find(pk1), std::string::npos) << sprites;
-    sprites.replace(sprites.find(pk1), pk1.size(),
-                    R"("pk1": { "texture": "vantorLogo", "autocentre": true })");
-    writeFile(dir + "/assets/sprites.json", sprites);
-    ASSERT_TRUE(fs::remove(dir + "/assets/images/tosk.png"));
+    replaceIn(dir + "/assets/sprites.json", R"("pk1": { "texture": "vantorLogo", "autocenter")",
+              R"("pk1": { "texture": "vantorLogo", "autocentre")");
+    replaceIn(dir + "/assets/sounds.json", R"("bounce")", R"("Bounce")");
+    ASSERT_TRUE(std::filesystem::remove(dir + "/assets/images/tosk.png"));
 }
 
 // orbelle --check run in dir on a machine without a display or a sound device.
@@ -175,6 +188,8 @@ Lines brokenShowLines() {
         "assets/sprites.json: [pk1]: unknown property \"autocentre\" (did you mean "
         "\"autocenter\"?)",
         "TextureManager: Texture with key tosk does not exist.",
+        "SpriteManager: Sprite with key tosk does not exist.",
+        "SoundManager: Sound with key bounce does not exist.",
     };
 }
 
@@ -190,24 +205,21 @@ TEST(CheckCommand, ABrokenCopyGetsTheLoadingLinesAndTheUnknownKeysWithStatus1) {
     }
 }
 
-// Word for word: the show itself, started in the broken copy and ended by Escape after its first
-// frame, writes the check's lines but the unknown keys, in the same order. Under Xvfb it adds
-// the graphics library's line about vertical synchronisation, which is about the machine.
+// Word for word: the show itself, run in the broken copy past its first bounces, writes the
+// check's lines but the unknown keys, in the same order, each the first time it is written. The
+// capture tool runs the show's own frames, and at 20 s the first ball has bounced.
 TEST(CheckCommand, ItsLinesAreTheShowsOwnButTheUnknownKeys) {
-    XvfbServer server;
     ScratchDir dir;
     writeBrokenShow(dir.path);
-    writeFile(dir / "alsoft.conf", "[general]\ndrivers = null\n");
-    const std::string onServer = "env DISPLAY=" + server.display;
-    ASSERT_EQ(runCommand(onServer + " xdotool keydown Escape").status, 0);
-    ChildProcess show(
-        onServer + " ALSOFT_CONF=" + quote(dir / "alsoft.conf") + " " + quote(program), dir.path);
-    const ProcessResult played = show.wait(60);
+    const ProcessResult played =
+        runCommand("cd " + quote(dir.path) + " && " + quote(ORBELLE_CAPTURE) + " 20 shot.png");
     ASSERT_EQ(played.status, 0) << played.err;
-    Lines showLines = splitLines(played.err);
-    showLines.erase(
-        std::remove(showLines.begin(), showLines.end(), "Setting vertical sync not supported"),
-        showLines.end());
+    Lines showLines;
+    for (const std::string& line : splitLines(played.err)) {
+        if (std::find(showLines.begin(), showLines.end(), line) == showLines.end()) {
+            showLines.push_back(line);
+        }
+    }
 
     const Lines all = brokenShowLines();
     Lines expected;
@@ -215,6 +227,33 @@ TEST(CheckCommand, ItsLinesAreTheShowsOwnButTheUnknownKeys) {
         return line.find(": unknown ") == std::string::npos;
     });
     EXPECT_EQ(showLines, expected);
+}
+
+// Each key the scenes ask for, given under another name in its manifest, is the show's line for
+// it: the intro's logos as soon as it starts, the balls when their scene starts, the sound at the
+// first bounce. The fade overlay's is written at start-up.
+TEST(CheckCommand, NamesEachKeyTheScenesAskForThatNoManifestGives) {
+    ScratchDir dir;
+    copyBundledShow(dir.path);
+    const std::string sprites = readFile(dir / "assets/sprites.json");
+    const std::string sounds = readFile(dir / "assets/sounds.json");
+    for (const char* key : {"black", "pk1", "pk2", "mirel", "tosk", "vantor", "greets", "fennick",
+                            "grumbel", "quade", "bounce"}) {
+        SCOPED_TRACE(key);
+        const bool sound = std::string(key) == "bounce";
+        const std::string manifest = dir / (sound ? "assets/sounds.json" : "assets/sprites.json");
+        replaceIn(manifest, "\"" + std::string(key) + "\":", "\"renamed\":");
+        const ProcessResult result = checkIn(dir.path, "");
+        writeFile(dir / "assets/sprites.json", sprites);
+        writeFile(dir / "assets/sounds.json", sounds);
+
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(splitLines(result.err),
+                  Lines{sound ? "SoundManager: Sound with key bounce does not exist."
+                              : "SpriteManager: Sprite with key " + std::string(key) +
+                                    " does not exist."});
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST(CheckCommand, AFolderWithoutAShowIsOneLineNamingIt) {

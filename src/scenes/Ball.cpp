@@ -7,6 +7,8 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <iostream>
 
+const char* const bounceSound = "bounce";
+
 namespace {
 
 // The play field, in window pixels.
@@ -18,7 +20,7 @@ const float gravityStep = 24.0f;
 const int floorBounces = 30;
 
 void bounceOffFloor(Ball& ball) {
-    SoundManager::play("bounce");
+    SoundManager::play(bounceSound);
     // The damping product is taken in double precision; the stored speed stays a float.
     ball.yspeed = -static_cast<float>(static_cast<double>(ball.yspeed) * 0.8);
     ball.bouncesLeft -= 1;
@@ -39,11 +41,11 @@ void bounceOffWalls(Ball& ball) {
         return;
     }
     if (static_cast<float>(ball.width) + ball.x > static_cast<float>(rightWall)) {
-        SoundManager::play("bounce");
+        SoundManager::play(bounceSound);
         ball.xspeed = -ball.xspeed;
         ball.x = static_cast<float>(rightWall - ball.width);
     } else if (ball.x < leftWall) {
-        SoundManager::play("bounce");
+        SoundManager::play(bounceSound);
         ball.x = leftWall;
         ball.xspeed = -ball.xspeed;
     }

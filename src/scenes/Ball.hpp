@@ -19,5 +19,8 @@ struct Ball {
 // Every ball created, in creation order. The records live until the process ends.
 extern std::vector<Ball*> balls;
 
+// The sound key played at every impact.
+extern const char* const bounceSound;
+
 Ball* createBall(sf::Sprite* sprite);
 void updateBall(Ball& ball, float dt);

@@ -5,6 +5,8 @@
 #include "app/Fade.hpp"
 #include "assets/SpriteManager.hpp"
 
+const char* const introLogos[2] = {"pk1", "pk2"};
+
 namespace {
 
 // A missing logo has been reported by the registry; the steps then skip it.
@@ -37,8 +39,8 @@ void startFade(float alpha, FadeMode mode) {
 }
 
 void setUpIntro() {
-    intro.introLogoA = fetchLogo("pk1");
-    intro.introLogoB = fetchLogo("pk2");
+    intro.introLogoA = fetchLogo(introLogos[0]);
+    intro.introLogoB = fetchLogo(introLogos[1]);
     setAlpha(intro.introLogoA, 0);
     setAlpha(intro.introLogoB, 0);
     intro.setup = false;

@@ -15,4 +15,7 @@ struct IntroState {
 
 extern IntroState intro;
 
+// The sprite keys of the two logos, in the order shown.
+extern const char* const introLogos[2];
+
 Scene runIntroScene(sf::RenderTarget& target, float dt);
