@@ -3,6 +3,7 @@
 // and those for the keys the scenes ask for, without a display or a sound device.
 #include "app/App.hpp"
 #include "app/Config.hpp"
+#include "app/ErrorLines.hpp"
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
@@ -111,6 +112,38 @@ TEST_P(UnknownKeys, EachIsNamedWithTheNearestKnownName) {
 
 INSTANTIATE_TEST_SUITE_P(Check, UnknownKeys, testing::ValuesIn(unknownKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What reaches a stream buffer: how many pieces, and the text.
+struct CountingBuffer : std::streambuf {
+    int overflow(int character) override {
+        pieces += 1;
+        text += static_cast<char>(character);
+        return character;
+    }
+    std::streamsize xsputn(const char* piece, std::streamsize count) override {
+        pieces += 1;
+        text.append(piece, static_cast<std::size_t>(count));
+        return count;
+    }
+    int pieces = 0;
+    std::string text;
+};
+
+// The lines the check counts are kept on their way to standard error, which has no buffer of
+// its own: a line of any length, such as an unknown key of a million letters, goes on in the
+// pieces it was written in, not a write to the system for each letter, and is kept whole.
+TEST(ErrorLines, PassTheTextOnInItsPiecesAndKeepEveryLine) {
+    CountingBuffer destination;
+    Lines lines;
+    LineTee tee(&destination, lines);
+    std::ostream out(&tee);
+    const std::string key(1000000, 'v');
+    out << "config.json: unknown key \"" << key << "\"" << std::endl << "second" << '\n' << "part";
+
+    EXPECT_EQ(lines, (Lines{"config.json: unknown key \"" + key + "\"", "second"}));
+    EXPECT_EQ(destination.text, "config.json: unknown key \"" + key + "\"\nsecond\npart");
+    EXPECT_LT(destination.pieces, 20);
+}
 
 // The show ignores what it does not read, to the letter: the same files, reported as it loads,
 // give no line of their own.

@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
-// Passes everything written to it on to another stream buffer, and keeps each complete line.
+// Passes everything written to it on to another stream buffer, in the pieces it is written in,
+// and keeps each complete line. The standard error stream has no buffer: a piece passed on a
+// character at a time would be a write to the system for each.
 class LineTee : public std::streambuf {
   public:
     LineTee(std::streambuf* destination, std::vector<std::string>& lines);
 
   protected:
     int overflow(int character) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
     int sync() override;
 
   private:
+    void keep(char character);
+
     std::streambuf* destination;
     std::vector<std::string>& lines;
     std::string partial;

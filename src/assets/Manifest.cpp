@@ -59,13 +59,21 @@ std::size_t editDistance(const std::string& typed, const std::string& known) {
 }
 
 // The known name the typed one is most likely a slip of, or nullptr when none is near: at most
-// one edit in three letters of the known name, and always one.
+// one edit in three letters of the known name, and always one. Every edit changes the length by
+// one letter at most, so a name whose length is further off than that is not compared at all:
+// a typed key of any length costs no more than a short one.
 const char* nearestName(const std::string& typed, const char* const* known) {
     const char* nearest = nullptr;
     std::size_t best = 0;
     for (const char* const* name = known; *name != nullptr; ++name) {
+        const std::size_t length = std::string(*name).size();
+        const std::size_t allowed = std::max<std::size_t>(1, length / 3);
+        const std::size_t lengthGap =
+            std::max(typed.size(), length) - std::min(typed.size(), length);
+        if (lengthGap > allowed) {
+            continue;
+        }
         const std::size_t distance = editDistance(typed, *name);
-        const std::size_t allowed = std::max<std::size_t>(1, std::string(*name).size() / 3);
         if (distance <= allowed && (nearest == nullptr || distance < best)) {
             nearest = *name;
             best = distance;
