@@ -71,8 +71,9 @@ const UnknownKeyCase unknownKeyCases[] = {
       "assets/textures.json: unknown key \"texture\" (did you mean \"textures\"?)"}},
     {"ConfigKeys",
      "config.json",
-     R"({"vsinc": false, "Sound": false, "fullscreen": false, "volume": 3})",
+     R"({"vsinc": false, "Sound": false, "VSYNC": true, "fullscreen": false, "volume": 3})",
      {"config.json: unknown key \"Sound\" (did you mean \"sound\"?)",
+      "config.json: unknown key \"VSYNC\" (did you mean \"vsync\"?)",
       "config.json: unknown key \"volume\"",
       "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)"}},
     {"ConfigNotAnObject", "config.json", R"([{"vsinc": false}])", {}},
@@ -292,12 +293,14 @@ TEST(CheckCommand, NamesEachKeyTheScenesAskForThatNoManifestGives) {
 TEST(CheckCommand, AFolderWithoutAShowIsOneLineNamingIt) {
     ScratchDir dir;
     const std::string here = std::filesystem::canonical(dir.path).string();
+    writeFile(dir / "file/assets", "not a folder");
     const struct {
         std::string arguments;
         std::string line;
     } cases[] = {
         {"", "orbelle: no show in '" + here + "': it has no assets/ folder"},
         {" nowhere", "orbelle: no show in 'nowhere': it has no assets/ folder"},
+        {" file", "orbelle: no show in 'file': it has no assets/ folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

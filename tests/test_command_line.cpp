@@ -70,6 +70,8 @@ const WrongLine wrongLines[] = {
     {0, "my-intro", "unexpected argument 'my-intro'"},
     {0, "--check one two", "unexpected argument 'two'"},
     {0, "--check --no-sound", "--check plays nothing and takes no other option"},
+    {0, "--check --no-vsync", "--check plays nothing and takes no other option"},
+    {0, "--fullscreen --check", "--check plays nothing and takes no other option"},
     {0, "--window --check my-intro", "--check plays nothing and takes no other option"},
     {1, "--bogus", "unknown option '--bogus'"},
     {1, "--at", "--at needs a show time"},
@@ -206,7 +208,9 @@ TEST(CommandLine, TheToolsRefuseAFolderWithoutAShowInOneLine) {
         const Program& program = programs[c.program];
         SCOPED_TRACE(std::string(program.name) + " " + c.arguments);
         ScratchDir dir;
-        writeFile(dir / "config.json", "{}"); // a config alone is not a show
+        // A config alone is not a show, nor a file named assets.
+        writeFile(dir / "config.json", "{}");
+        writeFile(dir / "assets", "");
         const ProcessResult result = runCommand("cd " + quote(dir.path) + " && timeout 30 " +
                                                 quote(program.path) + " " + c.arguments);
         EXPECT_EQ(result.status, 1);
@@ -215,7 +219,7 @@ TEST(CommandLine, TheToolsRefuseAFolderWithoutAShowInOneLine) {
                                            std::filesystem::canonical(dir.path).string() +
                                            "': it has no assets/ folder"});
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(filesUnder(dir.path).size(), 1u);
+        EXPECT_EQ(filesUnder(dir.path).size(), 2u);
     }
 }
 

@@ -155,10 +155,12 @@ struct OddWav {
     std::vector<std::pair<std::size_t, std::uint32_t>> fields;
     std::size_t cutTo;   // the file's length in bytes; 0 keeps it whole
     std::size_t samples; // what a program plays of it; 0 when it is refused
+    unsigned channels = 1;
 };
 
+// 8000 samples at 8 kHz, before the changes.
 void writeOddWav(const std::string& path, const OddWav& odd) {
-    writeWav(path, 8000, 1, std::vector<std::int16_t>(8000, 1000));
+    writeWav(path, 8000, odd.channels, std::vector<std::int16_t>(8000, 1000));
     std::string bytes = readFile(path);
     for (const auto& [offset, value] : odd.fields) {
         const int size = offset == 22 ? 2 : 4; // the channel count is the only 16-bit field here
@@ -176,6 +178,8 @@ TEST_F(SoundTest, OddWavHeadersGetTheSameVerdictWithAndWithoutADevice) {
     const OddWav odd[] = {
         {"so-no-sizes", {{4, 0xffffffff}, {40, 0xffffffff}}, 0, 8000},
         {"so-cut-short", {}, 44 + 2 * 3000 + 1, 3000},
+        // Whole frames only: a stereo frame cut after its left sample is left out.
+        {"so-stereo-cut-in-a-frame", {}, 44 + 2 * 8000 - 2, 7998, 2},
         {"so-one-hz", {{24, 1}, {28, 2}}, 0, 0},
         {"so-million-hz", {{24, 1000000}, {28, 2000000}}, 0, 0},
         {"so-no-channels", {{22, 0}}, 0, 0},

@@ -64,6 +64,27 @@ TEST(TextureEntryTest, ImageThatDoesNotLoadLeavesTheKeyFree) {
     EXPECT_TRUE(TextureManager::exists("tex-zz-after"));
 }
 
+// The graphics library's own line for an image that does not decode names the file, as it does
+// when the library opens the file itself, whether the texture is made or the image only decoded
+// (orbelle --check without a display).
+TEST(TextureEntryTest, TheLibrarysLineForAnImageThatDoesNotDecodeNamesTheFile) {
+    ScratchDir dir;
+    ScopedCwd cwd(dir.path);
+    writeFile("broken.png", "not an image");
+    for (const bool decodeOnly : {false, true}) {
+        SCOPED_TRACE(decodeOnly ? "decoded only" : "made into a texture");
+        TextureManager::setDecodeOnly(decodeOnly);
+        const std::string key = decodeOnly ? "tex-broken-decoded" : "tex-broken";
+        const Lines lines =
+            stderrLinesOf([&] { EXPECT_FALSE(TextureManager::load(key, "broken.png", false)); });
+        TextureManager::setDecodeOnly(false);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), imageLoadMessage("broken.png"));
+        EXPECT_NE(lines.front().find("\"broken.png\""), std::string::npos) << lines.front();
+        EXPECT_EQ(lines.back(), "TextureManager: Unable to load file broken.png.");
+    }
+}
+
 TEST(TextureEntryTest, WrongTypedPropertyCostsOnlyItsEntry) {
     bool result = false;
     const Lines lines = loadTextureManifest(R"({"textures": {
