@@ -290,6 +290,31 @@ TEST(CheckCommand, NamesEachKeyTheScenesAskForThatNoManifestGives) {
     }
 }
 
+// An MP3 saved as the bounce's WAV loads with SFML 2.6 but not with Debian 12's 2.5: the check
+// says so on every system, besides what loading it says where it does not load.
+TEST(CheckCommand, NamesASoundThatSomeSupportedSystemDoesNotRead) {
+    ScratchDir dir;
+    copyBundledShow(dir.path);
+    const std::string bounce = dir / "assets/sounds/bounce.wav";
+    ASSERT_EQ(runCommand("ffmpeg -loglevel error -y -f lavfi -i sine=duration=0.3 -f mp3 " +
+                         quote(bounce))
+                  .status,
+              0);
+    sf::InputSoundFile probe;
+    const bool loadsHere = probe.openFromFile(bounce);
+
+    const ProcessResult result = checkIn(dir.path, "");
+    const std::string line = "SoundManager: assets/sounds/bounce.wav is MP3, which Debian 12's "
+                             "SFML 2.5 does not read: WAV, Ogg Vorbis and FLAC play everywhere.";
+    EXPECT_EQ(result.status, 1);
+    const Lines expected =
+        loadsHere ? Lines{line}
+                  : Lines{"SoundManager: Unable to load file assets/sounds/bounce.wav.", line,
+                          "SoundManager: Sound with key bounce does not exist."};
+    EXPECT_EQ(programLines(splitLines(result.err)), expected);
+    EXPECT_EQ(result.out, "");
+}
+
 TEST(CheckCommand, AFolderWithoutAShowIsOneLineNamingIt) {
     ScratchDir dir;
     const std::string here = std::filesystem::canonical(dir.path).string();

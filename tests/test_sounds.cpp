@@ -1,5 +1,6 @@
 // The sound registry: player pools made from the manifest, its lines, and play(), which
 // restarts the first player and is silenced by the sound setting.
+#include "assets/Formats.hpp"
 #include "assets/SoundManager.hpp"
 #include "platform/Platform.hpp"
 #include "support/TestSupport.hpp"
@@ -358,6 +359,35 @@ TEST_F(SoundTest, PlayRestartsTheFirstPlayerSoCopiesNeverOverlap) {
     EXPECT_EQ(first.getStatus(), sf::Sound::Playing);
     EXPECT_LT(first.getPlayingOffset(), sf::milliseconds(100));
     othersStopped();
+}
+
+// A sound file's format is told from its first bytes, whatever its name: only one that some
+// supported system does not read gets a line.
+TEST(SoundFormats, OnlyAFormatSomeSystemDoesNotReadGetsALine) {
+    const std::string mp3Line = " is MP3, which Debian 12's SFML 2.5 does not read: WAV, Ogg "
+                                "Vorbis and FLAC play everywhere.";
+    const struct {
+        const char* name;
+        std::string head;
+        bool line;
+    } cases[] = {
+        {"pcm.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16), false},
+        {"vorbis.ogg", "OggS", false},
+        {"lossless.flac", "fLaC", false},
+        {"tagged.wav", "ID3\x04", true},
+        {"frames.wav", "\xff\xfb\x90\x64", true},
+        {"RIFF-but-not-WAVE.wav", "RIFF\x24\0\0\0AVI ", false},
+        {"empty.wav", "", false},
+        {"text.wav", "not a sound", false},
+    };
+    ScratchDir dir;
+    ScopedCwd cwd(dir.path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.name, c.head + std::string(64, '\0'));
+        EXPECT_EQ(unportableSoundLine(c.name), c.line ? c.name + mp3Line : "");
+    }
+    EXPECT_EQ(unportableSoundLine("missing.wav"), "");
 }
 
 } // namespace

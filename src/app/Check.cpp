@@ -7,6 +7,7 @@
 #include "app/Config.hpp"
 #include "app/ErrorLines.hpp"
 #include "app/RunOptions.hpp"
+#include "assets/Formats.hpp"
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
@@ -52,6 +53,7 @@ int checkShow(const std::string& dir) {
     {
         ErrorCapture capture(lines);
         reportUnknownKeys = true;
+        reportUnportableSounds = true;
         // Sounds are decoded without an audio device. Textures need a display to be made; without
         // one their images are decoded, which is where a file that does not load fails.
         audioOutput = AudioOutput::Offline;

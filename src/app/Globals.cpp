@@ -10,6 +10,7 @@
 #include "app/App.hpp"
 #include "app/Config.hpp"
 #include "app/Fade.hpp"
+#include "assets/Formats.hpp"
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
@@ -36,6 +37,7 @@ bool fullscreen = false;
 bool vsyncEnabled = true;
 bool soundMuted = false;
 bool reportUnknownKeys = false;
+bool reportUnportableSounds = false;
 AudioOutput audioOutput = AudioOutput::Unknown;
 SoundStartHook soundStartHook = nullptr;
 sf::RenderWindow* window = nullptr;

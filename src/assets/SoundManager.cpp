@@ -4,6 +4,7 @@
 #include "assets/SoundManager.hpp"
 
 #include "assets/Files.hpp"
+#include "assets/Formats.hpp"
 #include "assets/Manifest.hpp"
 #include "platform/Platform.hpp"
 
@@ -135,6 +136,14 @@ bool SoundManager::load(std::string key, std::string file, int instances) {
         audioOutput == AudioOutput::Device ? loadPlayers(file, instances) : readSoundFile(file);
     if (entry == nullptr) {
         std::cerr << "SoundManager: Unable to load file " << file << "." << std::endl;
+    }
+    if (reportUnportableSounds) {
+        const std::string line = unportableSoundLine(file);
+        if (!line.empty()) {
+            std::cerr << "SoundManager: " << line << std::endl;
+        }
+    }
+    if (entry == nullptr) {
         return false;
     }
     // Said once, with the first sound that decodes: every sound before it failed to load.
