@@ -39,6 +39,7 @@ ProcessResult runWithoutDisplay(const Program& program, const std::string& argum
                       arguments);
 }
 
+// -h is --help.
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
     for (const Program& program : programs) {
         SCOPED_TRACE(program.name);
@@ -47,6 +48,10 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + program.name + " ", 0), 0u) << help.out;
         EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
         EXPECT_EQ(help.err, "");
+        const ProcessResult h = runWithoutDisplay(program, "-h");
+        EXPECT_EQ(h.status, 0) << h.err;
+        EXPECT_EQ(h.out, help.out);
+        EXPECT_EQ(h.err, "");
 
         const ProcessResult version = runWithoutDisplay(program, "--version");
         EXPECT_EQ(version.status, 0) << version.err;
@@ -63,7 +68,7 @@ struct WrongLine {
 
 const WrongLine wrongLines[] = {
     {0, "--bogus", "unknown option '--bogus'"},
-    {0, "-h", "unknown option '-h'"},
+    {0, "-v", "unknown option '-v'"},
     {0, "--no-sound --verbose --help", "unknown option '--verbose'"},
     {0, "--fullscreen --window", "--fullscreen and --window cannot both be given"},
     {0, "--window --no-vsync --fullscreen", "--fullscreen and --window cannot both be given"},
@@ -99,16 +104,18 @@ const WrongLine wrongLines[] = {
      "--size takes WIDTHxHEIGHT, from 320x180 to 7680x4320, not 100x100"},
 };
 
-// The usage that follows the line is the help, as --help prints it.
+// The usage line that follows is the first line of --help, which the last line points to.
 TEST(CommandLine, AWrongArgumentIsOneLineNamingItThenTheUsageAndStatus2) {
     for (const WrongLine& wrong : wrongLines) {
         const Program& program = programs[wrong.program];
         SCOPED_TRACE(std::string(program.name) + " " + wrong.arguments);
         const ProcessResult result = runWithoutDisplay(program, wrong.arguments);
+        const std::string help = runWithoutDisplay(program, "--help").out;
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, std::string(program.name) + ": " + wrong.problem + "\n" +
-                                  runWithoutDisplay(program, "--help").out);
+                                  help.substr(0, help.find('\n') + 1) + "Try '" + program.name +
+                                  " --help' for more information.\n");
     }
 }
 
@@ -223,29 +230,34 @@ TEST(CommandLine, TheToolsRefuseAFolderWithoutAShowInOneLine) {
     }
 }
 
-// Without a display each program names itself and shows its own command line under Xvfb, quoted
-// for the shell where a word needs it, so that following it does what was asked.
+// Without a display each program names itself and shows its own command line under Xvfb, the
+// program as it was typed, with its folder, quoted for the shell where a word needs it, so that
+// following it does what was asked. Here each is typed by a path into a folder of links.
 TEST(CommandLine, WithoutADisplayEachProgramShowsItsOwnCommandUnderXvfb) {
     const struct {
         std::size_t program;
         const char* arguments;
         const char* command; // in the parentheses
     } cases[] = {
-        {0, "", "xvfb-run -a orbelle"},
-        {0, "--no-sound --window", "xvfb-run -a orbelle --no-sound --window"},
-        {1, "--at 12.5", "xvfb-run -a orbelle-preview --at 12.5"},
-        {2, "show.mp4", "xvfb-run -a orbelle-record show.mp4"},
+        {0, "", "xvfb-run -a 'my tools/orbelle'"},
+        {0, "--no-sound --window", "xvfb-run -a 'my tools/orbelle' --no-sound --window"},
+        {1, "--at 12.5", "xvfb-run -a 'my tools/orbelle-preview' --at 12.5"},
+        {2, "show.mp4", "xvfb-run -a 'my tools/orbelle-record' show.mp4"},
         {2, "--size 3840x2160 'my intro.mp4'",
-         "xvfb-run -a orbelle-record --size 3840x2160 'my intro.mp4'"},
-        {3, "3.0 \"it's.png\"", "xvfb-run -a orbelle-capture 3.0 'it'\\''s.png'"},
+         "xvfb-run -a 'my tools/orbelle-record' --size 3840x2160 'my intro.mp4'"},
+        {3, "3.0 \"it's.png\"", "xvfb-run -a 'my tools/orbelle-capture' 3.0 'it'\\''s.png'"},
     };
     for (const auto& c : cases) {
         const Program& program = programs[c.program];
         SCOPED_TRACE(std::string(program.name) + " " + c.arguments);
         ScratchDir dir;
         std::filesystem::create_directory(dir / "assets");
-        const ProcessResult result = runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " +
-                                                quote(program.path) + " " + c.arguments);
+        std::filesystem::create_directory(dir / "my tools");
+        std::filesystem::create_symlink(program.path,
+                                        dir / ("my tools/" + std::string(program.name)));
+        const ProcessResult result =
+            runCommand("cd " + quote(dir.path) + " && env -u DISPLAY -u ORBELLE_LAUNCHER_DIR " +
+                       quote(std::string("my tools/") + program.name) + " " + c.arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(splitLines(result.err),
                   std::vector<std::string>{std::string(program.name) +

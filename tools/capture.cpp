@@ -50,7 +50,7 @@ Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u&
             if (parsed != Parsed::Run) {
                 return parsed;
             }
-        } else if (argument.rfind("--", 0) == 0) {
+        } else if (argument.rfind("--", 0) == 0 || argument == "-h") {
             return otherOption(help, argument);
         } else {
             operands.push_back(argument);

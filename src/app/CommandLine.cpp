@@ -15,7 +15,7 @@ int exitStatus(Parsed parsed) {
 }
 
 Parsed otherOption(const ProgramHelp& help, const std::string& option) {
-    if (option == "--help") {
+    if (option == "--help" || option == "-h") {
         std::cout << help.text << std::flush;
         return Parsed::Answered;
     }
@@ -28,7 +28,10 @@ Parsed otherOption(const ProgramHelp& help, const std::string& option) {
 }
 
 Parsed usageError(const ProgramHelp& help, const std::string& problem) {
-    std::cerr << help.name << ": " << problem << '\n' << help.text << std::flush;
+    const std::string text = help.text;
+    std::cerr << help.name << ": " << problem << '\n'
+              << text.substr(0, text.find('\n') + 1) << "Try '" << help.name
+              << " --help' for more information." << std::endl;
     return Parsed::Wrong;
 }
 
@@ -70,11 +73,17 @@ std::string shellWord(const std::string& word) {
 } // namespace
 
 std::string noDisplayLine(int argc, char** argv) {
-    const std::string name =
-        std::filesystem::path(argc > 0 ? argv[0] : "orbelle").filename().string();
-    std::string command = "xvfb-run -a " + shellWord(name);
+    const std::string given = argc > 0 ? argv[0] : "orbelle";
+    const std::string name = std::filesystem::path(given).filename().string();
+    // Started by the launcher, the program runs under its own path, in the folder the launcher
+    // chose, without the folder the launcher was given: the command to repeat is the launcher's.
+    const char* const launcherFolder = std::getenv("ORBELLE_LAUNCHER_DIR");
+    std::string command = "xvfb-run -a " + shellWord(launcherFolder != nullptr ? name : given);
     for (int i = 1; i < argc; ++i) {
         command += " " + shellWord(argv[i]);
+    }
+    if (launcherFolder != nullptr && *launcherFolder != '\0') {
+        command += " " + shellWord(launcherFolder);
     }
     return name + " needs a display: set DISPLAY, or run it under Xvfb (" + command + ").\n";
 }

@@ -6,22 +6,26 @@
 
 #include <string>
 
-// The launcher prints its own usage line and paragraph, then everything here after the first
-// empty line: the options are listed only here.
+// The help of the orbelle command, which the launcher (Windows: the program itself) makes of
+// the program by choosing its folder: the launcher prints this text as it is.
 const ProgramHelp programHelp = {
-    "orbelle", "usage: orbelle [OPTION...]\n"
-               "Plays the show in the current folder: config.json and assets/ (see orbelle(6)).\n"
-               "\n"
-               "Options, for this run only (config.json is read as usual and never written):\n"
-               "  --fullscreen  full screen at the desktop's resolution\n"
-               "  --window      a 1920 x 1080 window with a title bar\n"
-               "  --no-sound    no sound\n"
-               "  --no-vsync    no vertical synchronisation\n"
-               "  --check [DIR] read the show in DIR (default: the current folder) without\n"
-               "                playing it, and print what it would report while loading and\n"
-               "                every key nothing reads; status 0 when there is nothing to say\n"
-               "  --help        print this help and exit\n"
-               "  --version     print the version and exit\n"};
+    "orbelle",
+    "usage: orbelle [OPTION...] [DIR]\n"
+    "Plays the show in DIR, a folder that holds assets/ and config.json, as if started\n"
+    "there. Without DIR, it plays the show of the current folder when that holds assets/,\n"
+    "and the installed show anywhere else (see orbelle(6)).\n"
+    "\n"
+    "Options, for this run only (config.json is read as usual and never written):\n"
+    "  --fullscreen  full screen at the desktop's resolution\n"
+    "  --window      a 1920 x 1080 window with a title bar\n"
+    "  --no-sound    no sound\n"
+    "  --no-vsync    no vertical synchronisation\n"
+    "  --check [DIR] check the show in DIR, else the one orbelle would play (named\n"
+    "                first when it is not the current folder's), without playing it:\n"
+    "                print what the show would report and every key nothing reads;\n"
+    "                status 0 when there is nothing to say\n"
+    "  -h, --help    print this help and exit\n"
+    "  --version     print the version and exit\n"};
 
 Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
     for (int i = 1; i < argc; ++i) {

@@ -245,30 +245,30 @@ TEST(InstalledLauncher, AnswersHelpAndVersionAndReportsWrongArgumentsWithoutADis
         return runCommand("cd " + quote(cwd.path) + " && env -u DISPLAY " + command);
     };
     const std::string programHelp = run(quote(prefix + "/libexec/orbelle/orbelle") + " --help").out;
-    const std::size_t options = programHelp.find("\n\n");
-    ASSERT_NE(options, std::string::npos) << programHelp;
 
-    // Its own usage line, then the program's options.
-    const ProcessResult help = run(quote(launcher) + " --help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: orbelle [OPTION...] [DIR]\n", 0), 0u) << help.out;
-    const std::string optionLines = programHelp.substr(options + 2);
-    ASSERT_GE(help.out.size(), optionLines.size());
-    EXPECT_EQ(help.out.substr(help.out.size() - optionLines.size()), optionLines);
+    // The program's help is the command's, -h as --help.
+    for (const char* option : {"--help", "-h"}) {
+        const ProcessResult help = run(quote(launcher) + " " + option);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out, programHelp);
+        EXPECT_EQ(help.out.rfind("usage: orbelle [OPTION...] [DIR]\n", 0), 0u) << help.out;
+    }
 
     const ProcessResult version = run(quote(launcher) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "orbelle " ORBELLE_VERSION "\n");
     EXPECT_EQ(version.err, "");
 
+    const std::string usage = "usage: orbelle [OPTION...] [DIR]\n"
+                              "Try 'orbelle --help' for more information.\n";
     const struct {
         std::string arguments;
         int status;
         std::string err;
     } wrong[] = {
-        {"--bogus", 2, "orbelle: unknown option '--bogus'\n" + programHelp},
-        {"one two", 2, "orbelle: one folder only, not also 'two'\n" + help.out},
+        {"--bogus", 2, "orbelle: unknown option '--bogus'\n" + usage},
+        {"one two", 2, "orbelle: one folder only, not also 'two'\n" + usage},
         {quote(noShow.path), 1,
          "orbelle: no show in '" + noShow.path + "': it has no assets/ folder\n"},
         {"missing", 1, "orbelle: no show in 'missing': it has no assets/ folder\n"},
@@ -283,7 +283,8 @@ TEST(InstalledLauncher, AnswersHelpAndVersionAndReportsWrongArgumentsWithoutADis
 }
 
 // --check reads the show the launcher would play, without a display: the installed one from an
-// unrelated folder, with nothing to say, or the copy it is given, whose mistyped key it names.
+// unrelated folder, with nothing to say but which show it checks, or the copy it is given, whose
+// mistyped key it names. With settings of the user's, it names them too.
 TEST(InstalledLauncher, ChecksTheShowItWouldPlayWithoutADisplay) {
     ScratchDir cwd;
     ScratchDir home;
@@ -291,16 +292,58 @@ TEST(InstalledLauncher, ChecksTheShowItWouldPlayWithoutADisplay) {
         return runCommand("cd " + quote(cwd.path) + " && env -u DISPLAY -u XDG_CONFIG_HOME HOME=" +
                           quote(home.path) + " " + quote(launcher) + " --check" + arguments);
     };
+    const std::string installedShow = fs::canonical(prefix).string() + "/share/games/orbelle";
     const ProcessResult installed = check("");
     EXPECT_EQ(installed.status, 0) << installed.err;
     EXPECT_EQ(installed.err, "");
+    EXPECT_EQ(installed.out, "No show here: checking the one in " + installedShow + ".\n");
+
+    const std::string settings = home / ".config/orbelle/config.json";
+    writeFile(settings, R"({"vsinc": false})");
+    const ProcessResult withSettings = check("");
+    EXPECT_EQ(withSettings.status, 1);
+    EXPECT_EQ(withSettings.err, "config.json: unknown key \"vsinc\" (did you mean \"vsync\"?)\n");
+    EXPECT_EQ(withSettings.out, "No show here: checking the one in " + installedShow +
+                                    " with the settings in " + settings + ".\n");
 
     fs::copy(prefix + "/share/games/orbelle", cwd / "my-intro", fs::copy_options::recursive);
     writeFile(cwd / "my-intro/config.json", R"({"fulscreen": true})");
-    const ProcessResult copy = check(" my-intro");
-    EXPECT_EQ(copy.status, 1);
-    EXPECT_EQ(copy.err, "config.json: unknown key \"fulscreen\" (did you mean \"fullscreen\"?)\n");
-    EXPECT_EQ(copy.out, "");
+    for (const ProcessResult& copy :
+         {check(" my-intro"), runCommand("cd " + quote(cwd / "my-intro") +
+                                         " && env -u "
+                                         "DISPLAY " +
+                                         quote(launcher) + " --check")}) {
+        EXPECT_EQ(copy.status, 1);
+        EXPECT_EQ(copy.err,
+                  "config.json: unknown key \"fulscreen\" (did you mean \"fullscreen\"?)\n");
+        EXPECT_EQ(copy.out, "");
+    }
+}
+
+// Without a display the program repeats the command as it was given, the folder included:
+// following it plays the same show.
+TEST(InstalledLauncher, WithoutADisplayRepeatsTheCommandWithItsFolder) {
+    ScratchDir cwd;
+    ScratchDir home;
+    writeShowFixture(cwd / "my intro", ShowFixture{});
+    const struct {
+        std::string arguments;
+        std::string command;
+    } cases[] = {
+        {"", "xvfb-run -a orbelle"},
+        {"--window " + quote("my intro"), "xvfb-run -a orbelle --window 'my intro'"},
+        {quote("my intro") + " --no-sound", "xvfb-run -a orbelle --no-sound 'my intro'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProcessResult result =
+            runCommand("cd " + quote(cwd.path) + " && env -u DISPLAY -u XDG_CONFIG_HOME HOME=" +
+                       quote(home.path) + " " + quote(launcher) + " " + c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "orbelle needs a display: set DISPLAY, or run it under Xvfb (" +
+                                  c.command + ").\n");
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 // Whatever ends the launcher ends the show and removes the private folder; without
