@@ -18,10 +18,6 @@ extern Scene scene;
 const unsigned pictureWidth = 1920;
 const unsigned pictureHeight = 1080;
 
-// The shader that draws the ball scene's background, built on its first use. Building it opens
-// the display, so it comes after requireDisplay.
-sf::Shader& backgroundShader();
-
 // Creates the window with the configured style, sets it up and shows it black while the
 // assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
 void openWindow();

@@ -2,7 +2,6 @@
 // and the show ends after the last one.
 #include "scenes/BallScene.hpp"
 
-#include "app/App.hpp"
 #include "app/Fade.hpp"
 #include "assets/SpriteManager.hpp"
 #include "scenes/Ball.hpp"

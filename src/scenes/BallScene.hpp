@@ -16,6 +16,10 @@ struct BallSceneState {
 
 extern BallSceneState ballScene;
 
+// The shader that draws the background, built on its first use and loaded at start-up. Building
+// it opens the display, so it comes after requireDisplay.
+sf::Shader& backgroundShader();
+
 // The sprite keys of the balls, in launch order.
 const int ballCount = 7;
 extern const char* const ballLaunchOrder[ballCount];
