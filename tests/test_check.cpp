@@ -241,12 +241,13 @@ TEST(CheckCommand, ABrokenCopyGetsTheLoadingLinesAndTheUnknownKeysWithStatus1) {
 
 // Word for word: the show itself, run in the broken copy past its first bounces, writes the
 // check's lines but the unknown keys, in the same order, each the first time it is written. The
-// capture tool runs the show's own frames, and at 20 s the first ball has bounced.
+// capture tool runs the show's own frames, small ones for speed, and at 17 s the first ball has
+// bounced.
 TEST(CheckCommand, ItsLinesAreTheShowsOwnButTheUnknownKeys) {
     ScratchDir dir;
     writeBrokenShow(dir.path);
-    const ProcessResult played =
-        runCommand("cd " + quote(dir.path) + " && " + quote(ORBELLE_CAPTURE) + " 20 shot.png");
+    const ProcessResult played = runCommand("cd " + quote(dir.path) + " && " +
+                                            quote(ORBELLE_CAPTURE) + " --size 320x180 17 shot.png");
     ASSERT_EQ(played.status, 0) << played.err;
     Lines showLines;
     for (const std::string& line : splitLines(played.err)) {

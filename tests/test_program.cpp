@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 // After every other header: Xlib's macros.
@@ -116,10 +117,12 @@ std::string writeNullAudioConfig(const ScratchDir& dir) {
     return dir / "alsoft.conf";
 }
 
+// Typed as orbelle, found on the PATH.
 TEST(ProgramTest, WithoutADisplayItSaysSoOnOneLineAndFails) {
     ScratchDir dir;
-    const ProcessResult result =
-        runCommand("cd " + quote(dir.path) + " && env -u DISPLAY " + quote(program));
+    const std::string folder = std::filesystem::path(program).parent_path().string();
+    const ProcessResult result = runCommand("cd " + quote(dir.path) + " && PATH=" + quote(folder) +
+                                            ":\"$PATH\" env -u DISPLAY orbelle");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(splitLines(result.err),
               std::vector<std::string>{"orbelle needs a display: set DISPLAY, or run it under "
