@@ -1,6 +1,5 @@
 // The Windows side of the platform functions: the console, UTF-8 arguments and file names, the
 // show's folder, standard error, the environment and restarting.
-#include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "platform/Platform.hpp"
 
