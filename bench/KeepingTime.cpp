@@ -17,13 +17,9 @@
 #include <vector>
 
 // The show's timeline at the fixed step: the number of frames and the frame (counted from 1)
-// in which each bounce is logged. Only the frame numbers matter, so it draws into one pixel.
+// in which each bounce is logged. Only the frame numbers matter, so it draws nothing.
 int printTimeline() {
     loadConfig();
-    sf::RenderTexture target;
-    if (!target.create(1, 1)) {
-        return 1;
-    }
     loadAssets();
     std::ostringstream log;
     std::streambuf* const standardOutput = std::cout.rdbuf(log.rdbuf());
@@ -32,7 +28,7 @@ int printTimeline() {
     std::size_t seen = 0;
     for (bool more = true; more;) {
         frame += 1;
-        more = stepFrame(target, fixedStep);
+        more = passFrame(fixedStep);
         const std::string text = log.str();
         for (std::size_t at; (at = text.find("bouncing!\n", seen)) != std::string::npos;) {
             bounces.push_back(frame);

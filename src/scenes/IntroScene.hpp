@@ -15,4 +15,9 @@ struct IntroState {
 
 extern IntroState intro;
 
-Scene runIntroScene(sf::RenderTarget& target, float dt);
+// Advances the intro by dt: its step timer, the logos' alpha and the fades its steps start.
+// Returns the next frame's scene: Balls once its last step is over.
+Scene stepIntroScene(float dt);
+
+// Draws the logos as the intro's steps left them: logo A, then logo B, a hidden one skipped.
+void drawIntroScene(sf::RenderTarget& target);
