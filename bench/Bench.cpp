@@ -10,16 +10,19 @@
 //     against the 60 frames a second it is made for;
 //   - the preview: a jump to the bundled show's last second, and the time from saving an edit
 //     to seeing it in the real orbelle-preview's window;
+//   - going to a moment of the show with the tools: orbelle-capture at several times and past
+//     the show's end, orbelle-preview --at to its picture, orbelle-record --from for a second;
 //   - the wall and CPU time orbelle-record takes for the whole show, against its length, and
 //     the file it writes, at 1920 x 1080 and at 3840 x 2160.
 // Every figure is the median of several runs, each run a fresh process, with min and max; the
 // real-time section gives every run.
 //
 // Usage (needs a display of its own, e.g. under xvfb-run; reads the assets beside the sources):
-//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview] [record] [record4k]
-//                             the table, or only the sections named; runs of each measurement
+//   orbelle-bench [runs] [frame] [startup] [memory] [realtime] [preview] [seek] [record]
+//                 [record4k]  the table, or only the sections named; runs of each measurement
 //                             (default 3). ORBELLE_PROGRAM=path plays that build of the program
-//                             in the real-time section instead of this one's.
+//                             in the real-time section instead of this one's; ORBELLE_TOOLS=dir
+//                             times the tools in dir in the seek section.
 //   orbelle-bench frames      one run of the frame measurement, as raw figures
 //   orbelle-bench timeline    the show at the fixed step: its frame count and the frame of
 //                             every bounce
@@ -56,6 +59,7 @@ const Section sections[] = {
     {"memory", measureMemory},
     {"realtime", measureRealTime},
     {"preview", measurePreview},
+    {"seek", measureSeeking},
     {"record", [](int runs) { measureRecording(runs, "1920x1080", 1.5); }},
     {"record4k", [](int runs) { measureRecording(runs, "3840x2160", 6.0); }},
 };

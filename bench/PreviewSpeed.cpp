@@ -87,27 +87,10 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// The pixel looked at: the violet haze just above the horizon, away from every ball at 20 s,
-// where the two versions of the shader below differ.
-const int probeX = 300;
-const int probeY = 690;
-
-// Waits until the probe shows neither of the given colours; false after 60 s.
-bool waitForProbeOtherThan(sf::Color a, sf::Color b) {
-    const long long deadline = monotonicNs() + 60000000000LL;
-    while (monotonicNs() < deadline) {
-        const sf::Color seen = screenPixel(probeX, probeY);
-        if (seen != a && seen != b) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // The real preview, paused at 20 s in a copy of the bundled show, while the background shader is
 // saved again and again, each time with red and blue swapped or back: the time from the save to
-// the first look at the screen that shows the new picture. The window is black for a moment
+// the first look at the probe that shows the new picture (the two versions of the shader differ
+// there). The window is black for a moment
 // while the preview restarts, so black does not count as the new picture.
 void measureEditToScreen(int edits) {
     namespace fs = std::filesystem;

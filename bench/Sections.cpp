@@ -11,6 +11,7 @@ const std::string sourceDir = ORBELLE_SOURCE_DIR;
 const std::string programPath = ORBELLE_BINARY;
 const std::string floorPath = ORBELLE_FLOOR_BINARY;
 const std::string startupPath = ORBELLE_STARTUP_BINARY;
+const std::string capturePath = ORBELLE_CAPTURE_BINARY;
 const std::string previewPath = ORBELLE_PREVIEW_BINARY;
 const std::string recordPath = ORBELLE_RECORD_BINARY;
 

@@ -15,6 +15,7 @@ extern const std::string sourceDir;
 extern const std::string programPath;
 extern const std::string floorPath;
 extern const std::string startupPath;
+extern const std::string capturePath;
 extern const std::string previewPath;
 extern const std::string recordPath;
 
@@ -55,3 +56,6 @@ void measurePreview(int runs);
 // Recording the show (Recording.cpp), at a size WIDTHxHEIGHT against a goal in wall time per
 // second of show.
 void measureRecording(int runs, const std::string& size, double wallGoal);
+
+// Going to a moment of the show with the tools (Seeking.cpp).
+void measureSeeking(int runs);
