@@ -70,7 +70,9 @@ sf::Image pictureOf(const sf::RenderTexture& target) {
 }
 
 // The fixture's intro: steps at frames 91, 332, 393 and 634, the hand-over in 695; the ball
-// scene fades in over 2 s from frame 696, and its first ball bounces in its first frame.
+// scene fades in over 2 s from frame 696, and its first ball bounces in its first frame. The
+// frames compared are drawn at full size; the others, drawn into one pixel, make all their
+// draws as well, so the show goes on as when every frame is drawn at full size.
 TEST_F(Seeking, FramesLogAndSoundsEqualDrawingEveryFrameForwardsBackwardsAndPastTheEnd) {
     std::map<long, const char*> moments = {
         {100, "the first logo fading in"}, {360, "the first logo fading out"},
@@ -81,30 +83,40 @@ TEST_F(Seeking, FramesLogAndSoundsEqualDrawingEveryFrameForwardsBackwardsAndPast
     long drawnFrames = 0;
     long firstBounce = 0;
     framesRun = &drawnFrames;
-    resetShow();
     sf::RenderTexture target;
+    sf::RenderTexture pixel;
     ASSERT_TRUE(createFrameTarget(target));
-    const RunLog everyFrame = logOf([&] {
-        while (running) {
-            const int ballBefore = ballScene.currentBall;
-            stepFrame(target, fixedStep);
-            drawnFrames += 1;
-            if (firstBounce == 0 && !soundFrames.empty()) {
-                firstBounce = drawnFrames;
-                moments.emplace(firstBounce, "the first bounce");
-                moments.emplace(firstBounce + 40, "the first ball 40 frames later");
+    ASSERT_TRUE(pixel.create(1, 1));
+    // Notes the moments the show's own events make as they come, so the first time through
+    // finds them and the second draws them.
+    const auto drawEveryFrame = [&] {
+        resetShow();
+        drawnFrames = 0;
+        return logOf([&] {
+            while (running) {
+                const int ballBefore = ballScene.currentBall;
+                const bool compared = moments.count(drawnFrames + 1) != 0;
+                stepFrame(compared ? target : pixel, fixedStep);
+                drawnFrames += 1;
+                if (compared) {
+                    drawn[drawnFrames] = pictureOf(target);
+                }
+                if (firstBounce == 0 && !soundFrames.empty()) {
+                    firstBounce = drawnFrames;
+                    moments.emplace(firstBounce, "the first bounce");
+                    moments.emplace(firstBounce + 40, "the first ball 40 frames later");
+                }
+                if (ballBefore == 0 && ballScene.currentBall == 1) {
+                    moments.emplace(drawnFrames, "the second ball taking over");
+                }
+                if (!running) {
+                    moments.emplace(drawnFrames, "the show's last frame");
+                }
             }
-            if (ballBefore == 0 && ballScene.currentBall == 1) {
-                moments.emplace(drawnFrames, "the second ball taking over");
-            }
-            if (!running) {
-                moments.emplace(drawnFrames, "the show's last frame");
-            }
-            if (moments.count(drawnFrames) != 0) {
-                drawn[drawnFrames] = pictureOf(target);
-            }
-        }
-    });
+        });
+    };
+    drawEveryFrame();
+    const RunLog everyFrame = drawEveryFrame();
     ASSERT_EQ(moments.size(), 9u);
     ASSERT_EQ(drawn.size(), moments.size());
     ASSERT_FALSE(everyFrame.out.empty());
@@ -113,16 +125,25 @@ TEST_F(Seeking, FramesLogAndSoundsEqualDrawingEveryFrameForwardsBackwardsAndPast
     Replay replay;
     ASSERT_TRUE(createReplay(replay));
     framesRun = &replay.frame;
+    // What the seeks reached, looked at once the output is no longer captured.
+    std::map<long, long> reached;
+    std::map<long, sf::Image> sought;
+    long pastTheEnd = 0;
     const RunLog seeking = logOf([&] {
-        for (const auto& [frame, picture] : drawn) {
-            seekFrame(replay, frame);
-            ASSERT_EQ(replay.frame, frame) << moments[frame];
-            EXPECT_TRUE(samePixels(pictureOf(replay.picture), picture)) << moments[frame];
+        for (const auto& entry : drawn) {
+            seekFrame(replay, entry.first);
+            reached[entry.first] = replay.frame;
+            sought[entry.first] = pictureOf(replay.picture);
         }
-        // Past the end it stays on the last frame, and runs nothing more.
         seekFrame(replay, drawnFrames + 100);
-        EXPECT_EQ(replay.frame, drawnFrames);
+        pastTheEnd = replay.frame;
     });
+    for (const auto& [frame, picture] : drawn) {
+        EXPECT_EQ(reached[frame], frame) << moments[frame];
+        EXPECT_TRUE(samePixels(sought[frame], picture)) << moments[frame];
+    }
+    // Past the end it stays on the last frame, and runs nothing more.
+    EXPECT_EQ(pastTheEnd, drawnFrames);
     EXPECT_EQ(seeking.out, everyFrame.out);
     EXPECT_EQ(seeking.err, everyFrame.err);
     EXPECT_EQ(seeking.sounds, everyFrame.sounds);
