@@ -1,8 +1,12 @@
 // Single pixels of the X screen, read from the root window.
 #include "ScreenPixel.hpp"
 
+#include "BenchSupport.hpp"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -33,4 +37,16 @@ void closeScreen() {
         XCloseDisplay(screenDisplay);
         screenDisplay = nullptr;
     }
+}
+
+bool waitForProbeOtherThan(sf::Color a, sf::Color b) {
+    const long long deadline = monotonicNs() + 60000000000LL;
+    while (monotonicNs() < deadline) {
+        const sf::Color seen = screenPixel(probeX, probeY);
+        if (seen != a && seen != b) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }

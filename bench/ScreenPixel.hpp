@@ -9,3 +9,11 @@ bool openScreen();
 // The pixel at (x, y) of the whole screen.
 sf::Color screenPixel(int x, int y);
 void closeScreen();
+
+// The pixel the preview's figures look at: the violet haze just above the bundled show's
+// horizon, away from every ball at 20 s.
+const int probeX = 300;
+const int probeY = 690;
+
+// Waits until the probe shows neither of the given colours; false after 60 s.
+bool waitForProbeOtherThan(sf::Color a, sf::Color b);

@@ -127,7 +127,8 @@ TEST_F(BallSceneTest, TheShaderTimeIsTheAccumulatedSceneTime) {
         const float dt = frameTimes[frame % 5];
         accumulated += dt;
         small.clear();
-        stderrLinesOf([&] { stdoutLinesOf([&] { runBallScene(small, dt); }); });
+        stderrLinesOf([&] { stdoutLinesOf([&] { stepBallScene(dt); }); });
+        drawBallScene(small);
         small.display();
         const int ms = shaderMilliseconds(small.getTexture().copyToImage().getPixel(5, 5));
         EXPECT_EQ(ballScene.sceneTime, accumulated);
@@ -145,7 +146,8 @@ TEST_F(BallSceneTest, WithoutSpritesTheSceneQuitsInTheFirstFramePastFourSeconds)
     const sf::Color cleared(1, 2, 3);
     for (int frame = 1; frame <= 241; ++frame) {
         target.clear(cleared);
-        const Scene next = runBallScene(target, fixedStep);
+        const Scene next = stepBallScene(fixedStep);
+        drawBallScene(target);
         EXPECT_EQ(next, frame < 241 ? Scene::Balls : Scene::Quit) << "frame " << frame;
     }
     target.display();

@@ -122,29 +122,29 @@ TEST_F(Intro, ShowsBlackThenTheFirstLogoThenBlackThenTheSecondLogo) {
 
 TEST_F(Intro, ALargeFrameTimeAdvancesOneStepAndTheNextStepStartsFromZero) {
     for (int step = 1; step <= 4; ++step) {
-        EXPECT_EQ(runIntroScene(target, 100.0f), Scene::Intro);
+        EXPECT_EQ(stepIntroScene(100.0f), Scene::Intro);
         EXPECT_EQ(intro.introStep, step);
         EXPECT_EQ(intro.stepTimer, 0.0f);
     }
-    EXPECT_EQ(runIntroScene(target, 100.0f), Scene::Balls);
+    EXPECT_EQ(stepIntroScene(100.0f), Scene::Balls);
 }
 
 // In step 4 the second logo is still opaque under the overlay; the frame that hands over to the
-// ball scene must not draw it.
+// ball scene must not draw it. Without the overlay, which would hide it, it shows until then.
 TEST_F(Intro, TheFrameThatReturnsBallsDrawsNoLogo) {
     for (int step = 0; step < 4; ++step) {
-        runIntroScene(target, 100.0f);
+        stepIntroScene(100.0f);
     }
-    const sf::Color cleared(0, 0, 255);
-    target.clear(cleared);
-    EXPECT_EQ(runIntroScene(target, 0.5f), Scene::Intro);
-    target.display();
-    EXPECT_NE(pixel(960, 540), cleared);
+    sf::Sprite* const overlay = fadeOverlay;
+    fadeOverlay = nullptr;
+    stepFrame(target, 0.5f);
+    EXPECT_EQ(scene, Scene::Intro);
+    EXPECT_NE(pixel(960, 540), black);
 
-    target.clear(cleared);
-    EXPECT_EQ(runIntroScene(target, 0.6f), Scene::Balls);
-    target.display();
-    EXPECT_EQ(pixel(960, 540), cleared);
+    stepFrame(target, 0.6f);
+    EXPECT_EQ(scene, Scene::Balls);
+    EXPECT_EQ(pixel(960, 540), black);
+    fadeOverlay = overlay;
 }
 
 // A logo the registry did not have is skipped; the other one and the timing are unchanged.

@@ -42,10 +42,11 @@ TEST(IntroTransparentLogo, EveryFrameEqualsDrawingBothLogos) {
     int visibleFrames = 0;
     // Quarter-second frames walk every step of the intro, up to the frame that hands over.
     while (true) {
-        target.clear(sf::Color(0, 0, 0, 0));
-        if (runIntroScene(target, 0.25f) != Scene::Intro) {
+        if (stepIntroScene(0.25f) != Scene::Intro) {
             break;
         }
+        target.clear(sf::Color(0, 0, 0, 0));
+        drawIntroScene(target);
         target.display();
         const sf::Image skipped = target.getTexture().copyToImage();
 

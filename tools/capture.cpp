@@ -5,7 +5,8 @@
 //   orbelle-capture [--size WxH] TIME FILE [TIME FILE ...]    e.g. orbelle-capture 3.0 first.png
 //
 // The frame saved for a time t is the one on screen at t (frameShowing). It is 1920 x 1080, or
-// what a window of the --size given shows: the same picture, fitted to it.
+// what a window of the --size given shows: the same picture, fitted to it. Only the frames saved
+// are drawn; the show runs through the others without drawing them (seekFrame).
 #include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Config.hpp"
@@ -105,27 +106,24 @@ int main(int argc, char** argv) {
     audioOutput = AudioOutput::Offline;
     loadConfig();
     loadAssets();
-    sf::RenderTexture target;
-    if (!createFrameTarget(target, size)) {
+    Replay replay;
+    if (!createReplay(replay, size)) {
         std::cerr << "orbelle-capture: unable to create the off-screen target" << std::endl;
         return 1;
     }
 
+    // The shots are in frame order, so the show only runs forwards, and only the frames saved
+    // are drawn.
     bool ok = true;
-    std::size_t next = 0;
-    long frame = 0;
-    bool goesOn = true;
-    while (next < shots.size() && goesOn) {
-        goesOn = stepFrame(target, fixedStep);
-        ++frame;
-        for (; next < shots.size() && shots[next].frame == frame; ++next) {
-            ok = saveFrame(target, shots[next].path) && ok;
+    for (const Shot& shot : shots) {
+        seekFrame(replay, shot.frame);
+        if (replay.frame != shot.frame) {
+            std::cerr << "orbelle-capture: the show ended after frame " << replay.frame
+                      << ", before " << shot.path << std::endl;
+            ok = false;
+            continue;
         }
-    }
-    for (; next < shots.size(); ++next) {
-        std::cerr << "orbelle-capture: the show ended after frame " << frame << ", before "
-                  << shots[next].path << std::endl;
-        ok = false;
+        ok = saveFrame(replay.picture, shot.path) && ok;
     }
     return ok ? 0 : 1;
 }

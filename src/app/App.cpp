@@ -55,19 +55,31 @@ void loadAssets() {
     fadeOverlay = SpriteManager::get("black");
 }
 
-void renderFrame(sf::RenderTarget& target, float dt) {
+void advanceFrame(float dt) {
     updateFade(dt);
-    target.clear(sf::Color(0, 0, 0, 0));
     switch (scene) {
     case Scene::Intro:
-        scene = runIntroScene(target, dt);
+        scene = stepIntroScene(dt);
         break;
     case Scene::Balls:
-        scene = runBallScene(target, dt);
+        scene = stepBallScene(dt);
         break;
     case Scene::Quit:
         running = false;
         break;
+    }
+}
+
+void renderFrame(sf::RenderTarget& target, float dt) {
+    const Scene ran = scene;
+    advanceFrame(dt);
+    target.clear(sf::Color(0, 0, 0, 0));
+    // The frame shows the scene that ran in it, as its step left it; the intro's frame that hands
+    // over to the ball scene shows none of its logos.
+    if (ran == Scene::Intro && scene == Scene::Intro) {
+        drawIntroScene(target);
+    } else if (ran == Scene::Balls) {
+        drawBallScene(target);
     }
     drawFade(target);
 }

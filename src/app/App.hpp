@@ -48,8 +48,13 @@ void handleWindowEvent(sf::RenderWindow& target, const sf::Event& event);
 // shader's files are only read, since compiling them needs one.
 void loadAssets();
 
-// One frame's work between event handling and display: advance the fade, clear, run the
-// current scene, draw the overlay. The real loop and the fixed-step driver both use it.
+// One frame's work without its picture: the fade advances, the current scene takes its step (its
+// sounds and bounce log included) and names the next frame's scene. It leaves the show exactly
+// where rendering the frame would, so the tools run it alone for the frames no one sees.
+void advanceFrame(float dt);
+
+// One frame's work between event handling and display: advanceFrame, then the picture: clear,
+// the scene that ran, the overlay. The real loop and the fixed-step driver both use it.
 void renderFrame(sf::RenderTarget& target, float dt);
 
 // Plays the show with the settings read before: opens the window, loads the assets, runs the

@@ -81,6 +81,11 @@ bool stepFrame(sf::RenderTexture& target, float dt) {
     return running;
 }
 
+bool passFrame(float dt) {
+    advanceFrame(dt);
+    return running;
+}
+
 sf::Image frameImage(const sf::RenderTexture& target) {
     // The frame is cleared to transparent black; a window ignores alpha, so an image of the
     // frame must too.
@@ -122,8 +127,8 @@ void resetShow() {
     balls.clear();
 }
 
-bool createReplay(Replay& replay) {
-    return createFrameTarget(replay.picture) && replay.scratch.create(1, 1);
+bool createReplay(Replay& replay, sf::Vector2u size) {
+    return createFrameTarget(replay.picture, size);
 }
 
 void seekFrame(Replay& replay, long frame) {
@@ -137,7 +142,7 @@ void seekFrame(Replay& replay, long frame) {
     }
     // A frame that begins in the Quit scene is the show's last, so it is the one to look at.
     while (replay.frame + 1 < frame && running && scene != Scene::Quit) {
-        renderFrame(replay.scratch, fixedStep);
+        passFrame(fixedStep);
         replay.frame += 1;
     }
     if (running) {

@@ -2,7 +2,7 @@
 // target, 1920 x 1080 or the size of a window it stands for, for tests, the capture tool, the
 // recorder, the preview and the benchmark.
 // Start-up (loadConfig, loadAssets) is the caller's; the frames are renderFrame's, exactly as the
-// real loop runs them.
+// real loop runs them, and the frames no one sees are advanceFrame's: the same work, undrawn.
 #pragma once
 
 #include "app/App.hpp"
@@ -47,6 +47,11 @@ bool createFrameTarget(sf::RenderTexture& target,
 // goes on, false once the frame after Quit has run.
 bool stepFrame(sf::RenderTexture& target, float dt);
 
+// Runs one frame with dt that no one sees: its work without its picture (advanceFrame), so it
+// costs no drawing, and the show, its sounds and its bounce log go on exactly as after stepFrame.
+// Returns whether the show goes on, as stepFrame does.
+bool passFrame(float dt);
+
 // The last frame as the window shows it: the target's colours with every pixel opaque.
 sf::Image frameImage(const sf::RenderTexture& target);
 
@@ -63,18 +68,17 @@ void readFrame(sf::RenderTexture& target, std::uint8_t* pixels);
 // the program leaves them.
 void resetShow();
 
-// The show run frame by frame for moving about in it: the picture of the frame run last, and a
-// 1 x 1 target for the frames run only to get past them, so they cost no pixels.
+// The show run frame by frame for moving about in it: the picture of the frame run last.
 struct Replay {
     sf::RenderTexture picture;
-    sf::RenderTexture scratch;
     long frame = 0; // frames run since the show's start; 0 before the first
 };
 
-// Creates both targets; the show itself is left as it is.
-bool createReplay(Replay& replay);
+// Creates the picture's target as createFrameTarget does; the show itself is left as it is.
+bool createReplay(Replay& replay, sf::Vector2u size = sf::Vector2u(pictureWidth, pictureHeight));
 
 // Runs the show to the given frame, counted from 1, and leaves that frame in replay.picture:
 // forwards from the frame run last, backwards from the show's start. The frames before it are
-// run into the scratch target. Stops at the show's last frame when it ends earlier.
+// passed (passFrame), not drawn, so going anywhere costs the show's logic and one picture. Stops
+// at the show's last frame when it ends earlier.
 void seekFrame(Replay& replay, long frame);

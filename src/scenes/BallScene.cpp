@@ -34,16 +34,9 @@ void nextBall() {
     }
 }
 
-void drawBackground(sf::RenderTarget& target) {
-    backgroundShader().setUniform("iTime", ballScene.sceneTime);
-    if (ballScene.background != nullptr) {
-        target.draw(*ballScene.background, sf::RenderStates(&backgroundShader()));
-    }
-}
-
 } // namespace
 
-Scene runBallScene(sf::RenderTarget& target, float dt) {
+Scene stepBallScene(float dt) {
     if (ballScene.setup) {
         setUpBallScene();
     }
@@ -52,19 +45,24 @@ Scene runBallScene(sf::RenderTarget& target, float dt) {
         nextBall();
         ballScene.ballsStarted = 1;
     }
-    drawBackground(target);
     if (ballScene.ballsStarted == 1 && ballScene.currentBall >= 0) {
         updateBall(*balls[ballScene.currentBall], dt);
         if (balls[ballScene.currentBall]->done) {
             nextBall();
-            if (ballScene.allBallsDone) {
-                return Scene::Quit;
-            }
         }
-        // Only the moving ball is shown; after a hand-over that is the new one, at its start.
+    }
+    return ballScene.allBallsDone ? Scene::Quit : Scene::Balls;
+}
+
+void drawBallScene(sf::RenderTarget& target) {
+    backgroundShader().setUniform("iTime", ballScene.sceneTime);
+    if (ballScene.background != nullptr) {
+        target.draw(*ballScene.background, sf::RenderStates(&backgroundShader()));
+    }
+    // Only the ball in flight is shown; after a hand-over that is the new one, at its start.
+    if (ballScene.ballsStarted == 1 && ballScene.currentBall >= 0) {
         Ball& ball = *balls[ballScene.currentBall];
         ball.sprite->setPosition(ball.x, ball.y);
         target.draw(*ball.sprite);
     }
-    return ballScene.allBallsDone ? Scene::Quit : Scene::Balls;
 }

@@ -24,4 +24,9 @@ sf::Shader& backgroundShader();
 const int ballCount = 7;
 extern const char* const ballLaunchOrder[ballCount];
 
-Scene runBallScene(sf::RenderTarget& target, float dt);
+// Advances the ball scene by dt: its set-up, its time, the ball in flight (its sounds and bounce
+// log) and the hand-over to the next ball. Returns Quit once the last ball is done.
+Scene stepBallScene(float dt);
+
+// Draws the shaded background at the scene's time, then the ball in flight, if any.
+void drawBallScene(sf::RenderTarget& target);

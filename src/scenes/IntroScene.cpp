@@ -54,7 +54,7 @@ void nextStep() {
 
 } // namespace
 
-Scene runIntroScene(sf::RenderTarget& target, float dt) {
+Scene stepIntroScene(float dt) {
     if (intro.setup) {
         setUpIntro();
     }
@@ -93,8 +93,11 @@ Scene runIntroScene(sf::RenderTarget& target, float dt) {
         }
         break;
     }
-    // Logo A, then logo B; a hidden one is skipped, which leaves the frame as drawing it would.
+    return Scene::Intro;
+}
+
+void drawIntroScene(sf::RenderTarget& target) {
+    // A hidden logo is skipped, which leaves the frame as drawing it would.
     drawLogo(target, intro.introLogoA);
     drawLogo(target, intro.introLogoB);
-    return Scene::Intro;
 }

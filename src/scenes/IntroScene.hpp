@@ -18,4 +18,9 @@ extern IntroState intro;
 // The sprite keys of the two logos, in the order shown.
 extern const char* const introLogos[2];
 
-Scene runIntroScene(sf::RenderTarget& target, float dt);
+// Advances the intro by dt: its step timer, the logos' alpha and the fades its steps start.
+// Returns the next frame's scene: Balls once its last step is over.
+Scene stepIntroScene(float dt);
+
+// Draws the logos as the intro's steps left them: logo A, then logo B, a hidden one skipped.
+void drawIntroScene(sf::RenderTarget& target);

@@ -7,7 +7,7 @@
 // The sound track is worked out from the moments the sounds start: a sound started while frame n
 // is made begins at (n - 1) / 60 s, when that frame appears. --from and --to keep the frames
 // from the one on screen at --from up to the one on screen at --to, left out, and their sound;
-// the frames before still run, unseen. --size draws the
+// the frames before still run, without being drawn. --size draws the
 // frames as a window of that size shows them (1920 x 1080 without it). Progress goes to
 // standard error; standard output keeps the show's bounce log.
 #include "Encoder.hpp"
@@ -132,11 +132,9 @@ Parsed parseRequest(int argc, char** argv, Request& request) {
 
 struct Recording {
     Request request;
-    // Both targets are main's, made once the command line is read: making one opens the display.
+    // The target is main's, made once the command line is read: making it opens the display.
+    // Frames whose picture is not kept (before --from, or every frame of a .wav) are not drawn.
     sf::RenderTexture* target = nullptr;
-    // Frames whose picture is not kept (before --from, or every frame of a .wav) are drawn here,
-    // where a draw costs one pixel.
-    sf::RenderTexture* unseen = nullptr;
     Encoder encoder;
     bool encoderStarted = false;
     std::vector<sf::Int16> sound; // the .wav's samples
@@ -225,7 +223,7 @@ bool runShow() {
         frameInProgress = frame;
         const bool pictureKept = frame >= request.firstFrame && request.format == Format::Video;
         const bool goesOn =
-            stepFrame(pictureKept ? *recording.target : *recording.unseen, fixedStep);
+            pictureKept ? stepFrame(*recording.target, fixedStep) : passFrame(fixedStep);
         if (frame >= request.firstFrame && !keepFrame(frame)) {
             return false;
         }
@@ -281,13 +279,11 @@ int main(int argc, char** argv) {
     loadConfig();
     loadAssets();
     sf::RenderTexture target;
-    sf::RenderTexture unseen;
-    if (!createFrameTarget(target, request.size) || !unseen.create(1, 1)) {
+    if (!createFrameTarget(target, request.size)) {
         std::cerr << "orbelle-record: unable to create the off-screen target" << std::endl;
         return 1;
     }
     recording.target = &target;
-    recording.unseen = &unseen;
 
     partialPath = request.file + ".part";
     for (const int stop : stopSignals) {
