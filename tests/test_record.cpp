@@ -686,4 +686,64 @@ TEST(Recorder, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheRecordingInPlace
     EXPECT_EQ(namesBeginning(dir.path, "take.wav"), std::set<std::string>{"take.wav"});
 }
 
+// A file that cannot be written is the recorder's own line with the system's reason, a video's
+// as a sound track's, said before the show runs. Missing folders are made, as the capture tool
+// makes them.
+TEST(Recorder, AFileThatCannotBeWrittenIsOneLineWithTheReasonAndMissingFoldersAreMade) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    writeFile(dir / "plain", "a file, not a folder\n");
+    const struct {
+        std::string arguments;
+        std::string file;
+        std::string line; // empty: written
+    } cases[] = {
+        {"--to 0.2", "plain/a.wav", "orbelle-record: unable to write plain/a.wav: Not a directory"},
+        {"--size 320x180 --to 0.2", "plain/a.mp4",
+         "orbelle-record: unable to write plain/a.mp4: Not a directory"},
+        {"--to 0.2", "out/new/a.wav", ""},
+        {"--size 320x180 --to 0.2", "out/x.mp4", ""},
+    };
+    for (const auto& [arguments, file, line] : cases) {
+        SCOPED_TRACE(file);
+        const ProcessResult result = record(dir.path, arguments + " " + file);
+        const std::vector<std::string> lines = programLines(splitLines(result.err));
+        ASSERT_FALSE(lines.empty());
+        if (line.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(lines.back().rfind("orbelle-record: wrote " + file + ", ", 0), 0u)
+                << result.err;
+            EXPECT_TRUE(fs::is_regular_file(dir / file));
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(lines, std::vector<std::string>{line}) << result.err;
+        }
+    }
+}
+
+// A read-only folder, made one for the recorder alone by a mount of its own (root writes into a
+// folder whatever its permissions say).
+TEST(Recorder, AReadOnlyFolderIsOneLineWithTheReasonForAVideoAsForASoundTrack) {
+    if (runCommand("unshare -m true").status != 0) {
+        GTEST_SKIP() << "no mount namespace to make a read-only folder in";
+    }
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    fs::create_directories(dir / "ro");
+    for (const std::string file : {"ro/a.wav", "ro/a.mp4"}) {
+        SCOPED_TRACE(file);
+        const std::string recorder =
+            quote(ORBELLE_RECORD) + " --size 320x180 --to 0.2 " + quote(file);
+        const ProcessResult result = runCommand(
+            "cd " + quote(dir.path) + " && timeout 280 unshare -m sh -c " +
+            quote("mount --bind ro ro && mount -o remount,bind,ro ro && exec " + recorder));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(programLines(splitLines(result.err)),
+                  std::vector<std::string>{"orbelle-record: unable to write " + file +
+                                           ": Read-only file system"})
+            << result.err;
+        EXPECT_TRUE(fs::is_empty(dir / "ro"));
+    }
+}
+
 } // namespace
