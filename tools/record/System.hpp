@@ -1,5 +1,6 @@
 // What the recorder needs from the system, behind one set of functions with one file for each:
-// SystemPosix.cpp on Linux, SystemWindows.cpp on Windows; CMake picks one. The partial file a
+// SystemPosix.cpp on Linux, SystemWindows.cpp on Windows, which CMake picks; System.cpp holds
+// what is the same on both. The partial file a
 // recording is written to, ffmpeg as a child process fed through two pipes, and what an
 // interrupted recording leaves. The functions answer and report the system's reasons; the
 // recorder words its lines.
@@ -24,6 +25,10 @@ struct PartialFile {
 // is left as it is. Missing folders on the way are made first, as the capture tool does. False
 // with the system's reason.
 bool makePartialFile(PartialFile& file, const std::string& target, std::string& reason);
+
+// Creates a new file at path, never opening one that is there, a link included: false with the
+// system's reason, and taken when the name holds something already.
+bool createNewFile(const std::string& path, SystemHandle& handle, bool& taken, std::string& reason);
 
 // Appends size bytes to the partial file.
 bool writePartialFile(PartialFile& file, const void* data, std::size_t size, std::string& reason);
@@ -81,3 +86,6 @@ bool waitChildProgram(ChildProgram& child);
 // with a shell's status for it: 128 and the signal's number (129 HUP, 130 INT, 131 QUIT,
 // 143 TERM), Windows' console events counted as their nearest signal.
 void cleanUpOnInterrupt(PartialFile& file, ChildProgram& child);
+
+// Whether standard error is a terminal that takes a line rewritten in place.
+bool errorsOnTerminal();

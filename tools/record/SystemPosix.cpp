@@ -17,13 +17,6 @@ extern char** environ;
 
 namespace {
 
-// The partial file's number past which a name taken is given up on.
-const int partialNamesTried = 99;
-
-std::string partialName(const std::string& target, int number) {
-    return number == 1 ? target + ".part" : target + "." + std::to_string(number) + ".part";
-}
-
 // Whether the partial file's name still holds the file made under it: not removed or replaced
 // by someone else's since.
 bool holdsFileMade(const PartialFile& file) {
@@ -101,29 +94,16 @@ void endInterrupted(int signal) {
 
 } // namespace
 
-bool makePartialFile(PartialFile& file, const std::string& target, std::string& reason) {
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    std::error_code error;
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, error);
-    }
-    if (error) {
-        reason = error.message();
-        return false;
-    }
+bool createNewFile(const std::string& path, SystemHandle& handle, bool& taken,
+                   std::string& reason) {
     // O_EXCL makes the file or fails: it never opens what is there, a link included.
-    int failure = EEXIST;
-    for (int number = 1; number <= partialNamesTried && failure == EEXIST; ++number) {
-        const std::string path = partialName(target, number);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            file.path = path;
-            file.handle = fd;
-            return true;
-        }
-        failure = errno;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        handle = fd;
+        return true;
     }
-    reason = std::strerror(failure);
+    taken = errno == EEXIST;
+    reason = std::strerror(errno);
     return false;
 }
 
@@ -333,4 +313,8 @@ void cleanUpOnInterrupt(PartialFile& file, ChildProgram& child) {
     for (const int stop : stopSignals) {
         sigaction(stop, &action, nullptr);
     }
+}
+
+bool errorsOnTerminal() {
+    return isatty(STDERR_FILENO) == 1;
 }

@@ -260,8 +260,12 @@ int main(int argc, char** argv) {
     if (request.format == Format::Video) {
         recording.ffmpeg = findProgram("ffmpeg");
         if (recording.ffmpeg.empty()) {
-            std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
-                         "install it with: apt-get install ffmpeg"
+            std::cerr << (programsBesideRecorder()
+                              ? "orbelle-record: ffmpeg.exe is needed to write a video and is "
+                                "neither beside orbelle-record.exe nor on PATH; put a build of "
+                                "ffmpeg with libx264 there (README.txt says where to get one)"
+                              : "orbelle-record: ffmpeg is needed to write a video and is not on "
+                                "PATH; install it with: apt-get install ffmpeg")
                       << std::endl;
             return 1;
         }
