@@ -5,6 +5,7 @@
 # $windows/ffmpeg-4.1/ and kept there. Its video is probed with the Linux ffprobe and its frames
 # and sound track compared with the Linux recorder's.
 
+recorderStarted=$SECONDS
 ffmpegPackage=@ffmpeg-installer/win32-x64@4.1.0
 ffmpegSha256=c8abc49e7be62dde8e12972af373959e0076a7b8dc8040eb45978e0608f8781e
 ffmpegExe=$windows/ffmpeg-4.1/ffmpeg.exe
@@ -98,3 +99,4 @@ check "Ctrl-C leaves no partial file" nothingNamed "$case" stop.mp4
 sleep 1
 check "Ctrl-C leaves no ffmpeg.exe running" sh -c "! pgrep -f 'stop[.]mp4[.]part' >/dev/null"
 rm -f "$folder/ffmpeg.exe"
+echo "The recorder's checks took $((SECONDS - recorderStarted)) s"
