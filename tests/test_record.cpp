@@ -1,6 +1,7 @@
 // The recorder: how the sound track converts and mixes sounds, and orbelle-record end to end on
 // the fixture show: the video against the capture tool's frames, the WAV track sample by sample
-// against the frames in which the balls bounced, silence, and ffmpeg missing or failing.
+// against the frames in which the balls bounced, silence, ffmpeg missing or failing, the partial
+// file and what it leaves alone, interruptions, and files it cannot write.
 #include "SoundTrack.hpp"
 #include "app/App.hpp"
 #include "app/Driver.hpp"
