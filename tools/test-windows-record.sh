@@ -91,7 +91,9 @@ check "the bounce log is the Linux recorder's ($(grep -c 'bouncing!' "$work/reco
 recorder=$!
 for _ in $(seq 120); do [ -e "$case/stop.mp4.part" ] && break; sleep 0.5; done
 sleep 2
-kill -INT "$recorder"
+# The Windows program's own process, which may not be the one wine was started as.
+program=$(pgrep -f 'orbelle-record[.]exe stop[.]mp4' | head -n 1)
+kill -INT "${program:-$recorder}"
 for _ in $(seq 50); do kill -0 "$recorder" 2>/dev/null || break; sleep 0.2; done
 wait "$recorder"
 check "Ctrl-C ends a recording with 130" test $? -eq 130
