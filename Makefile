@@ -46,7 +46,9 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 # programs under Wine on Xvfb, and compare their frames with the Linux build's.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
 	nlohmann-json3-dev fonts-dejavu-core googletest zip base-files
-WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick
+# The recorder's tests fetch a Windows ffmpeg.exe with npm and probe its videos with ffprobe.
+WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick \
+	ffmpeg npm
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 

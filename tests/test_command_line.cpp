@@ -90,6 +90,10 @@ const WrongLine wrongLines[] = {
     {2, "--from soon show.mp4", "not a show time: soon"},
     {2, "one.mp4 two.mp4", "one FILE only, not also two.mp4"},
     {2, "show.avi", "the file's name must end in .mp4 or .wav"},
+    {2, "show.mp4.avi", "the file's name must end in .mp4 or .wav"},
+    // Extensions in any letter case: past the name, the next check speaks.
+    {2, "--from 5 --to 2 show.WAV", "--to must come after --from"},
+    {2, "--size 1365x768 show.Mp4", "a video's width and height must be even, not 1365x768"},
     {2, "--from 5 --to 2 show.wav", "--to must come after --from"},
     {2, "--from 20 --to 20.01 show.wav", "--to must come after --from"}, // both frame 1201
     {2, "show.mp4 --size", "--size needs a size"},

@@ -1,6 +1,7 @@
 // The recorder: how the sound track converts and mixes sounds, and orbelle-record end to end on
 // the fixture show: the video against the capture tool's frames, the WAV track sample by sample
-// against the frames in which the balls bounced, silence, and ffmpeg missing or failing.
+// against the frames in which the balls bounced, silence, ffmpeg missing or failing, the partial
+// file and what it leaves alone, interruptions, and files it cannot write.
 #include "SoundTrack.hpp"
 #include "app/App.hpp"
 #include "app/Driver.hpp"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -415,14 +417,18 @@ TEST(Recorder, WavTrackIsSilentForTheWholeShowWhenSoundIsOff) {
               static_cast<long>(wav.samples.size()));
 }
 
+// The start of every stand-in for ffmpeg: the recorder first asks which options ffmpeg's raw
+// sound input takes, and a stand-in lists none.
+const std::string fakeStart = "#!/bin/sh\n[ \"$2\" = -h ] && exit 0\n";
+
 TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
     ScratchDir dir;
     writeShowFixture(dir.path, ShowFixture{});
     // An encoder that takes two frames and a half, leaves a partial file and gives up.
     const std::string fakeDir = dir / "fake";
-    writeFile(fakeDir + "/ffmpeg", "#!/bin/sh\nhead -c 20000000 >/dev/null\nfor last; do :; done\n"
-                                   "echo partial >\"${last#file:}\"\necho 'fake: gave up' >&2\n"
-                                   "exit 1\n");
+    writeFile(fakeDir + "/ffmpeg", fakeStart + "head -c 20000000 >/dev/null\nfor last; do :; done\n"
+                                               "echo partial >\"${last#file:}\"\n"
+                                               "echo 'fake: gave up' >&2\nexit 1\n");
     fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
     const std::string emptyDir = dir / "empty";
     fs::create_directories(emptyDir);
@@ -450,27 +456,105 @@ TEST(Recorder, WithoutAWorkingFfmpegItFailsAndLeavesNoVideo) {
 std::string fakeFfmpeg(const ScratchDir& dir, const std::string& script) {
     const std::string fakeDir = dir / "fake";
     writeFile(fakeDir + "/ffmpeg",
-              "#!/bin/sh\nfor last; do :; done\necho partial >\"${last#file:}\"\n"
-              "echo $$ >ffmpeg.pid\ncut -d' ' -f5 /proc/$$/stat >ffmpeg.pgid\n" +
+              fakeStart +
+                  "for last; do :; done\necho partial >\"${last#file:}\"\n"
+                  "echo $$ >ffmpeg.pid\ncut -d' ' -f5 /proc/$$/stat >ffmpeg.pgid\n" +
                   script);
     fs::permissions(fakeDir + "/ffmpeg", fs::perms::owner_all);
     return "PATH=" + fakeDir + ":/usr/bin:/bin";
 }
 
 // ffmpeg's exit status is read even when the recorder was started with SIGCHLD ignored, which
-// Linux keeps across exec: without it the wait fails and a failed encoder looked like success.
-TEST(Recorder, AnFfmpegThatFailsAtTheEndFailsTheRecordingWhateverSigchldWasLeftAs) {
+// Linux keeps across exec: without it the wait fails, a good recording is reported failed and
+// deleted, and a failed one could look like success. Without PATH, ffmpeg is looked for where the
+// C library's own search looks.
+TEST(Recorder, FfmpegsExitStatusDecidesWhateverSigchldAndPathWereLeftAs) {
     ScratchDir dir;
     writeShowFixture(dir.path, ShowFixture{});
-    const std::string path = fakeFfmpeg(dir, "cat >/dev/null\nexit 1\n");
-    const ProcessResult result =
-        record(dir.path, "--to 0.5 show.mp4", "env --ignore-signal=CHLD " + quote(path));
-    EXPECT_EQ(result.status, 1);
-    const std::vector<std::string> lines = programLines(splitLines(result.err));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "orbelle-record: ffmpeg failed; no video written") << result.err;
-    EXPECT_FALSE(fs::exists(dir / "show.mp4"));
-    EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+    const std::string failing = fakeFfmpeg(dir, "cat >/dev/null\nexit 1\n");
+    const struct {
+        std::string environment;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"env --ignore-signal=CHLD", 0, "orbelle-record: wrote show.mp4, "},
+        {"env -u PATH", 0, "orbelle-record: wrote show.mp4, "},
+        {"env --ignore-signal=CHLD " + quote(failing), 1,
+         "orbelle-record: ffmpeg failed; no video written"},
+    };
+    for (const auto& [environment, status, line] : cases) {
+        SCOPED_TRACE(environment);
+        const ProcessResult result =
+            record(dir.path, "--size 320x180 --to 0.5 show.mp4", environment);
+        EXPECT_EQ(result.status, status);
+        const std::vector<std::string> lines = programLines(splitLines(result.err));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(line, 0), 0u) << result.err;
+        EXPECT_EQ(fs::exists(dir / "show.mp4"), status == 0);
+        EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
+        fs::remove(dir / "show.mp4");
+    }
+}
+
+// The names in dir that begin with prefix.
+std::set<std::string> namesBeginning(const std::string& dir, const std::string& prefix) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+// Whatever holds FILE.part already, a link to someone else's file or a file, is left as it is:
+// the recording is made under a new name beside it and never written through it or removed.
+TEST(Recorder, APartialNameAlreadyTakenIsLeftAsItIsAndAnotherMadeNew) {
+    const struct {
+        const char* file;
+        const char* options;
+        bool link;
+        bool ffmpegFails;
+    } cases[] = {
+        {"take.wav", "--to 0.5", true, false},
+        {"take.mp4", "--size 320x180 --to 0.2", true, false},
+        {"take.mp4", "--size 320x180 --to 0.5", false, true},
+    };
+    for (const auto& [file, options, link, ffmpegFails] : cases) {
+        SCOPED_TRACE(std::string(file) + (link ? ", a link" : ", a file") +
+                     (ffmpegFails ? ", ffmpeg fails" : ""));
+        ScratchDir dir;
+        writeShowFixture(dir.path, ShowFixture{});
+        const std::string theirs = "someone else's\n";
+        const std::string part = dir / (std::string(file) + ".part");
+        writeFile(dir / "theirs.txt", theirs);
+        if (link) {
+            fs::create_symlink("theirs.txt", part);
+        } else {
+            writeFile(part, theirs);
+        }
+        const std::string environment =
+            ffmpegFails ? "env " + quote(fakeFfmpeg(dir, "cat >/dev/null\nexit 1\n")) : "";
+        const ProcessResult result =
+            record(dir.path, std::string(options) + " " + file, environment);
+        EXPECT_EQ(result.status, ffmpegFails ? 1 : 0) << result.err;
+
+        EXPECT_TRUE(readFile(dir / "theirs.txt") == theirs) << "their file was written";
+        EXPECT_EQ(fs::is_symlink(part), link);
+        EXPECT_TRUE(readFile(part) == theirs) << "what was at the partial name changed";
+        std::set<std::string> expected = {std::string(file) + ".part"};
+        if (!ffmpegFails) {
+            expected.insert(file);
+            EXPECT_FALSE(fs::is_symlink(dir / file));
+            if (std::string(file).find(".wav") != std::string::npos) {
+                EXPECT_EQ(readWav(dir / file).samples.size(), 2u * 30 * 800);
+            } else {
+                EXPECT_EQ(probe(dir / file)["v.codec_name"], "h264");
+            }
+        }
+        EXPECT_EQ(namesBeginning(dir.path, file), expected);
+    }
 }
 
 // A name with a colon is a file for ffmpeg, not a protocol; the finished file reaches the disk
@@ -512,11 +596,13 @@ TEST(Recorder, AColonNameIsRecordedAsAFileSyncedBeforeAndAfterItsRename) {
     }
 }
 
-// Closing the recorder's terminal or Ctrl-\ reach its whole process group, as Ctrl-C does: the
-// recorder stops ffmpeg and removes the partial file; ffmpeg, in a group of its own, gets nothing
-// from the terminal and never finishes a truncated video by itself.
-TEST(Recorder, HangupAndQuitToItsProcessGroupEndItAndLeaveNoPartialFile) {
-    for (const int signal : {SIGHUP, SIGQUIT}) {
+// Closing the recorder's terminal, Ctrl-C, Ctrl-\ and a request to stop reach its whole process
+// group: the recorder stops ffmpeg, removes the partial file and ends with a shell's status for
+// the signal; ffmpeg, in a group of its own, gets nothing from the terminal and never finishes a
+// truncated video by itself.
+TEST(Recorder, AStopSignalToItsProcessGroupEndsItWithTheShellsStatusAndLeavesNoPartialFile) {
+    for (const auto& [signal, status] :
+         {std::pair{SIGHUP, 129}, {SIGINT, 130}, {SIGQUIT, 131}, {SIGTERM, 143}}) {
         SCOPED_TRACE(strsignal(signal));
         ScratchDir dir;
         writeShowFixture(dir.path, ShowFixture{});
@@ -531,14 +617,133 @@ TEST(Recorder, HangupAndQuitToItsProcessGroupEndItAndLeaveNoPartialFile) {
 
         ASSERT_EQ(kill(-child.pid, signal), 0);
         const ProcessResult result = child.wait(30);
-        EXPECT_EQ(result.status, 130) << result.err;
-        EXPECT_FALSE(fs::exists(dir / "show.mp4.part"));
-        EXPECT_FALSE(fs::exists(dir / "show.mp4"));
+        EXPECT_EQ(result.status, status) << result.err;
+        EXPECT_EQ(namesBeginning(dir.path, "show.mp4"), std::set<std::string>{});
         // Gone, or dead and waiting to be reaped by whoever inherited it.
         EXPECT_TRUE(waitFor(10, [&] {
             const std::string stat = readFile("/proc/" + std::to_string(ffmpeg) + "/stat");
             return stat.empty() || stat.find(") Z ") != std::string::npos;
         })) << "ffmpeg still runs";
+    }
+}
+
+// On a terminal set to "stty tostop" only its foreground process group may write: ffmpeg, in a
+// group of its own, still writes its error and ends, and the recording fails at once, as it does
+// anywhere else, instead of waiting for ever on an ffmpeg stopped by its first line.
+TEST(Recorder, AnFfmpegThatFailsOnATerminalThatStopsBackgroundWritersFailsAtOnce) {
+    if (runCommand("script -qec true /dev/null").status != 0) {
+        GTEST_SKIP() << "script cannot make a terminal here";
+    }
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    const std::string path = fakeFfmpeg(dir, "echo 'fake: no encoder' >&2\nexit 1\n");
+    const std::string command = "stty tostop; env " + quote(path) + " " + quote(ORBELLE_RECORD) +
+                                " --size 320x180 --to 5 show.mp4";
+    const ProcessResult result = runCommand(
+        "cd " + quote(dir.path) + " && timeout 60 script -qec " + quote(command) + " /dev/null");
+    const int ffmpeg = std::atoi(readFile(dir / "ffmpeg.pid").c_str());
+    const bool ffmpegRuns = ffmpeg > 0 && fs::exists("/proc/" + std::to_string(ffmpeg));
+    if (ffmpegRuns) {
+        kill(ffmpeg, SIGKILL);
+    }
+    EXPECT_EQ(result.status, 1) << result.out; // 124: it hung
+    EXPECT_NE(result.out.find("fake: no encoder"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("orbelle-record: ffmpeg failed; no video written"), std::string::npos)
+        << result.out;
+    EXPECT_FALSE(ffmpegRuns) << "ffmpeg was left behind";
+    EXPECT_EQ(namesBeginning(dir.path, "show.mp4"), std::set<std::string>{});
+}
+
+// A folder that cannot be flushed to the disk once the finished file is renamed into it (some
+// file systems refuse to flush a folder) leaves the recording in place and says so.
+TEST(Recorder, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheRecordingInPlace) {
+    if (runCommand("strace -o /dev/null -e inject=fsync:error=EIO true").status != 0) {
+        GTEST_SKIP() << "strace cannot inject errors here";
+    }
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    // The file's flush succeeds; the folder's, the second, fails.
+    const ProcessResult result =
+        record(dir.path, "--to 0.5 take.wav",
+               "env \"ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0\" strace -o trace -y -e "
+               "trace=fsync -e inject=fsync:error=EIO:when=2");
+    const std::string folder = fs::canonical(dir.path).string();
+    std::vector<std::string> injected;
+    for (const std::string& line : splitLines(readFile(dir / "trace"))) {
+        if (line.find("INJECTED") != std::string::npos) {
+            injected.push_back(line);
+        }
+    }
+    ASSERT_EQ(injected.size(), 1u) << readFile(dir / "trace");
+    ASSERT_NE(injected[0].find("<" + folder + ">"), std::string::npos) << injected[0];
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = programLines(splitLines(result.err));
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_EQ(lines[0], "orbelle-record: take.wav is in place, but its folder could not be "
+                        "flushed to the disk: Input/output error");
+    EXPECT_EQ(lines[1].rfind("orbelle-record: wrote take.wav, ", 0), 0u);
+    EXPECT_EQ(readWav(dir / "take.wav").samples.size(), 2u * 30 * 800);
+    EXPECT_EQ(namesBeginning(dir.path, "take.wav"), std::set<std::string>{"take.wav"});
+}
+
+// A file that cannot be written is the recorder's own line with the system's reason, a video's
+// as a sound track's, said before the show runs. Missing folders are made, as the capture tool
+// makes them.
+TEST(Recorder, AFileThatCannotBeWrittenIsOneLineWithTheReasonAndMissingFoldersAreMade) {
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    writeFile(dir / "plain", "a file, not a folder\n");
+    const struct {
+        std::string arguments;
+        std::string file;
+        std::string line; // empty: written
+    } cases[] = {
+        {"--to 0.2", "plain/a.wav", "orbelle-record: unable to write plain/a.wav: Not a directory"},
+        {"--size 320x180 --to 0.2", "plain/a.mp4",
+         "orbelle-record: unable to write plain/a.mp4: Not a directory"},
+        {"--to 0.2", "out/new/a.wav", ""},
+        {"--size 320x180 --to 0.2", "out/x.mp4", ""},
+    };
+    for (const auto& [arguments, file, line] : cases) {
+        SCOPED_TRACE(file);
+        const ProcessResult result = record(dir.path, arguments + " " + file);
+        const std::vector<std::string> lines = programLines(splitLines(result.err));
+        ASSERT_FALSE(lines.empty());
+        if (line.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(lines.back().rfind("orbelle-record: wrote " + file + ", ", 0), 0u)
+                << result.err;
+            EXPECT_TRUE(fs::is_regular_file(dir / file));
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(lines, std::vector<std::string>{line}) << result.err;
+        }
+    }
+}
+
+// A read-only folder, made one for the recorder alone by a mount of its own (root writes into a
+// folder whatever its permissions say).
+TEST(Recorder, AReadOnlyFolderIsOneLineWithTheReasonForAVideoAsForASoundTrack) {
+    if (runCommand("unshare -m true").status != 0) {
+        GTEST_SKIP() << "no mount namespace to make a read-only folder in";
+    }
+    ScratchDir dir;
+    writeShowFixture(dir.path, ShowFixture{});
+    fs::create_directories(dir / "ro");
+    for (const std::string file : {"ro/a.wav", "ro/a.mp4"}) {
+        SCOPED_TRACE(file);
+        const std::string recorder =
+            quote(ORBELLE_RECORD) + " --size 320x180 --to 0.2 " + quote(file);
+        const ProcessResult result = runCommand(
+            "cd " + quote(dir.path) + " && timeout 280 unshare -m sh -c " +
+            quote("mount --bind ro ro && mount -o remount,bind,ro ro && exec " + recorder));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(programLines(splitLines(result.err)),
+                  std::vector<std::string>{"orbelle-record: unable to write " + file +
+                                           ": Read-only file system"})
+            << result.err;
+        EXPECT_TRUE(fs::is_empty(dir / "ro"));
     }
 }
 

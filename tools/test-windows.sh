@@ -207,5 +207,8 @@ check "Escape ends the restarted preview with 0" test $? -eq 0
 wineLinesDropped "$work/preview.err" >"$work/preview.lines"
 check "the preview said nothing" same /dev/null "$work/preview.lines"
 
+# --- the recorder, in a file of its own
+. "$source/tools/test-windows-record.sh"
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

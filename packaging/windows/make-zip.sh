@@ -9,6 +9,7 @@ jobs=${2:-2}
 source=$(cd "$(dirname "$0")/../.." && pwd)
 toolchain=$source/cmake/mingw-w64-x86_64.cmake
 sfml=$source/third_party/SFML-2.6.2
+soxr=$source/third_party/soxr-0.1.3
 
 # SFML once per build folder: it does not change with the show.
 if [ ! -f "$build/sfml-install/lib/cmake/SFML/SFMLConfig.cmake" ]; then
@@ -19,8 +20,21 @@ if [ ! -f "$build/sfml-install/lib/cmake/SFML/SFMLConfig.cmake" ]; then
     cmake --install "$build/sfml" >/dev/null
 fi
 
+# The recorder's SoX resampler the same way: static, with the engines Debian's build has, but
+# without OpenMP, whose threads would bring a DLL of their own (it only spreads the channels over
+# threads, which the results do not depend on).
+if [ ! -f "$build/soxr-install/lib/libsoxr.a" ]; then
+    cmake -S "$soxr" -B "$build/soxr" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF \
+        -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF -DCMAKE_INSTALL_PREFIX="$build/soxr-install" \
+        -Wno-dev >/dev/null
+    cmake --build "$build/soxr" -j "$jobs"
+    cmake --install "$build/soxr" >/dev/null
+fi
+
 cmake -S "$source" -B "$build/orbelle" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DSFML_DIR="$build/sfml-install/lib/cmake/SFML" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DSFML_DIR="$build/sfml-install/lib/cmake/SFML" \
+    -DORBELLE_SOXR_DIR="$build/soxr-install" >/dev/null
 cmake --build "$build/orbelle" -j "$jobs"
 
 version=$(sed -n 's/^project(Orbelle VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
@@ -30,7 +44,8 @@ folder=$stage/$name
 rm -rf "$stage"
 mkdir -p "$folder/licences"
 cp "$build"/orbelle/orbelle.exe "$build"/orbelle/orbelle-preview.exe \
-    "$build"/orbelle/orbelle-capture.exe "$sfml/extlibs/bin/x64/openal32.dll" \
+    "$build"/orbelle/orbelle-capture.exe "$build"/orbelle/orbelle-record.exe \
+    "$sfml/extlibs/bin/x64/openal32.dll" \
     "$source/config.json" /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$folder/"
 cp -r "$source/assets" "$folder/assets"
 sed "s/@VERSION@/$version/" "$source/packaging/windows/README.txt" >"$folder/README.txt"
@@ -38,6 +53,8 @@ cp "$source/LICENSE" "$folder/licences/Orbelle.txt"
 cp "$sfml/license.md" "$folder/licences/SFML.txt"
 cp "$source/packaging/windows/OpenAL-Soft.txt" "$folder/licences/OpenAL-Soft.txt"
 cat /usr/share/common-licenses/LGPL-2 >>"$folder/licences/OpenAL-Soft.txt"
+cat "$source/packaging/windows/soxr.txt" "$soxr/LICENCE" "$soxr/COPYING.LGPL" \
+    >"$folder/licences/soxr.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/licences/DejaVu-fonts.txt"
 # Windows' own line ends in the texts people open with Notepad.
 for text in "$folder/README.txt" "$folder"/licences/*.txt; do

@@ -1,7 +1,9 @@
-// The video encoder: Debian's ffmpeg program in a process of its own, fed the show's pictures on
-// one pipe and its sound track on another by a writer thread, which also converts the frames, so
-// the show renders its next frame while the last one is converted, written and encoded.
+// The video encoder: the ffmpeg program in a process of its own, fed the show's pictures on one
+// pipe and its sound track on another by a writer thread, which also converts the frames, so the
+// show renders its next frame while the last one is converted, written and encoded.
 #pragma once
+
+#include "System.hpp"
 
 #include <SFML/Config.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -10,7 +12,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -37,9 +38,8 @@ struct EncoderFrame {
 
 struct Encoder {
     sf::Vector2u size; // of every frame
-    pid_t pid = -1;
-    int videoPipe = -1;
-    int soundPipe = -1;
+    // ffmpeg, reading the pictures on its standard input and the sound on the other pipe.
+    ChildProgram ffmpeg;
     std::thread writer;
     std::mutex lock;
     std::condition_variable changed;
@@ -51,12 +51,10 @@ struct Encoder {
     bool failed = false; // a pipe broke: the encoder stopped reading
 };
 
-// Whether a program of that name is on PATH.
-bool programOnPath(const std::string& name);
-
-// Starts ffmpeg writing an MP4 file of frames of the given size (width and height even) at path,
-// and the writer thread; false when it does not start.
-bool startEncoder(Encoder& encoder, const std::string& path, sf::Vector2u size);
+// Starts the ffmpeg program writing an MP4 file of frames of the given size (width and height
+// even) at path, and the writer thread; false when it does not start.
+bool startEncoder(Encoder& encoder, const std::string& program, const std::string& path,
+                  sf::Vector2u size);
 
 // A frame to fill, waited for while every one is still queued for the encoder.
 EncoderFrame& frameToFill(Encoder& encoder);

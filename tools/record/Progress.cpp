@@ -1,10 +1,10 @@
 // Progress lines: frames made, show time, frames per second and, when the last frame is known,
 // the time left.
 #include "Progress.hpp"
+#include "System.hpp"
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -14,9 +14,9 @@ const long plainEvery = 600;
 const long terminalEvery = 10;
 
 long long nowNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Minutes and seconds, e.g. 2:01.2.
@@ -34,7 +34,7 @@ double elapsedSeconds(const Progress& progress) {
 } // namespace
 
 void startProgress(Progress& progress, long firstFrame, long lastFrame) {
-    progress.terminal = isatty(STDERR_FILENO) == 1;
+    progress.terminal = errorsOnTerminal();
     progress.startNs = nowNs();
     progress.firstFrame = firstFrame;
     progress.lastFrame = lastFrame;

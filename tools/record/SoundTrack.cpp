@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <soxr.h>
 
 namespace {
@@ -102,8 +101,8 @@ void mixTrack(const SoundTrack& track, long long from, std::size_t count, sf::In
     }
 }
 
-bool writeWav(const std::string& path, const std::vector<sf::Int16>& samples) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+std::string wavHeader(std::size_t sampleCount) {
+    const auto dataBytes = static_cast<std::uint32_t>(sampleCount * 2);
     std::string header = "RIFF";
     put(header, 36 + dataBytes, 4);
     header += "WAVEfmt ";
@@ -116,11 +115,5 @@ bool writeWav(const std::string& path, const std::vector<sf::Int16>& samples) {
     put(header, 16, 2);
     header += "data";
     put(header, dataBytes, 4);
-    std::ofstream file(path, std::ios::binary);
-    file.write(header.data(), static_cast<std::streamsize>(header.size()));
-    // WAV samples are little-endian, as they are in memory here.
-    file.write(reinterpret_cast<const char*>(samples.data()),
-               static_cast<std::streamsize>(dataBytes));
-    file.close();
-    return static_cast<bool>(file);
+    return header;
 }

@@ -43,5 +43,6 @@ void startSound(SoundTrack& track, const SoundEntry& entry, long long at);
 // once the starts up to its beginning are known.
 void mixTrack(const SoundTrack& track, long long from, std::size_t count, sf::Int16* out);
 
-// Writes samples (interleaved stereo) as a 16-bit PCM WAV file at the track's rate.
-bool writeWav(const std::string& path, const std::vector<sf::Int16>& samples);
+// The header of a 16-bit PCM WAV file at the track's rate holding sampleCount values
+// (interleaved stereo), which follow it as they are in memory: WAV samples are little-endian.
+std::string wavHeader(std::size_t sampleCount);

@@ -13,22 +13,19 @@
 #include "Encoder.hpp"
 #include "Progress.hpp"
 #include "SoundTrack.hpp"
+#include "System.hpp"
 
 #include "app/App.hpp"
 #include "app/CommandLine.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "assets/SoundManager.hpp"
+#include "platform/Platform.hpp"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <cctype>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -63,16 +60,23 @@ struct Request {
 SoundTrack track;
 long frameInProgress = 0;
 
-// Where the file is written until it is whole; the finished name appears only at the end.
-std::string partialPath;
-
 void hearStart(const std::string&, const SoundEntry& entry) {
     startSound(track, entry, (frameInProgress - 1) * static_cast<long long>(samplesPerFrame));
 }
 
-bool endsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() &&
-           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+// Whether the name ends in the extension, in any letter case: clip.MP4 is a video too.
+bool hasExtension(const std::string& name, const char* extension) {
+    const std::size_t length = std::strlen(extension);
+    if (name.size() < length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = name[name.size() - length + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != extension[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Parsed parseRequest(int argc, char** argv, Request& request) {
@@ -105,9 +109,9 @@ Parsed parseRequest(int argc, char** argv, Request& request) {
     if (request.file.empty()) {
         return usageError(help, "no FILE given");
     }
-    if (endsWith(request.file, ".mp4")) {
+    if (hasExtension(request.file, ".mp4")) {
         request.format = Format::Video;
-    } else if (endsWith(request.file, ".wav")) {
+    } else if (hasExtension(request.file, ".wav")) {
         request.format = Format::Sound;
     } else {
         return usageError(help, "the file's name must end in .mp4 or .wav");
@@ -135,6 +139,9 @@ struct Recording {
     // The target is main's, made once the command line is read: making it opens the display.
     // Frames whose picture is not kept (before --from, or every frame of a .wav) are not drawn.
     sf::RenderTexture* target = nullptr;
+    // Where the file is written until it is whole; the finished name appears only at the end.
+    PartialFile partial;
+    std::string ffmpeg; // the program, for a video
     Encoder encoder;
     bool encoderStarted = false;
     std::vector<sf::Int16> sound; // the .wav's samples
@@ -144,49 +151,41 @@ struct Recording {
 
 Recording recording;
 
-// An interrupted recording (Ctrl-C, Ctrl-\, its terminal closed, or told to stop) leaves no
-// partial file behind, and no encoder still writing one.
-const int stopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
-void removePartialAndExit(int) {
-    if (recording.encoder.pid > 0) {
-        kill(recording.encoder.pid, SIGKILL);
-    }
-    unlink(partialPath.c_str());
-    _exit(130);
+// The line for a file that cannot be written, with the system's reason.
+void reportUnableToWrite(const std::string& reason) {
+    closeProgressLine(recording.progress);
+    std::cerr << "orbelle-record: unable to write " << recording.request.file << ": " << reason
+              << std::endl;
 }
 
-// Flushes the file, or the folder, at path to the disk; false when it cannot.
-bool syncToDisk(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// Writes the track as a WAV file to the partial file; false when it cannot.
+bool writeTrack() {
+    const std::string header = wavHeader(recording.sound.size());
+    std::string reason;
+    if (!writePartialFile(recording.partial, header.data(), header.size(), reason) ||
+        !writePartialFile(recording.partial, recording.sound.data(),
+                          recording.sound.size() * sizeof(sf::Int16), reason)) {
+        reportUnableToWrite(reason);
         return false;
     }
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
+    return true;
 }
 
-// Puts the whole partial file in place under the finished name. The file reaches the disk before
-// the name does, and the folder after, so a power loss soon after never leaves a short file under
-// the finished name.
-bool putInPlace(const std::string& file) {
-    std::error_code error;
-    if (!syncToDisk(partialPath)) {
-        error = std::error_code(errno, std::generic_category());
-    } else {
-        std::filesystem::rename(partialPath, file, error);
-    }
-    if (error) {
-        std::cerr << "orbelle-record: unable to write " << file << ": " << error.message()
-                  << std::endl;
+// Puts the whole partial file in place under the finished name; false when it is not there. A
+// folder that could not be flushed to the disk after the rename is said, but the file is there.
+bool putInPlace() {
+    const std::string& file = recording.request.file;
+    std::string reason;
+    std::string folderReason;
+    if (!putPartialInPlace(recording.partial, file, reason, folderReason)) {
+        reportUnableToWrite(reason);
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    if (!syncToDisk(folder.empty() ? "." : folder.string())) {
-        std::cerr << "orbelle-record: unable to write " << file << ": " << std::strerror(errno)
-                  << std::endl;
-        return false;
+    if (!folderReason.empty()) {
+        closeProgressLine(recording.progress);
+        std::cerr << "orbelle-record: " << file
+                  << " is in place, but its folder could not be flushed to the disk: "
+                  << folderReason << std::endl;
     }
     return true;
 }
@@ -203,7 +202,8 @@ bool keepFrame(long frame) {
         return true;
     }
     if (!recording.encoderStarted) {
-        if (!startEncoder(recording.encoder, partialPath, recording.request.size)) {
+        if (!startEncoder(recording.encoder, recording.ffmpeg, recording.partial.path,
+                          recording.request.size)) {
             std::cerr << "orbelle-record: unable to start ffmpeg" << std::endl;
             return false;
         }
@@ -256,6 +256,7 @@ bool finishVideo() {
 } // namespace
 
 int main(int argc, char** argv) {
+    startProgram(argc, argv);
     Request& request = recording.request;
     const Parsed parsed = parseRequest(argc, argv, request);
     if (parsed != Parsed::Run) {
@@ -265,13 +266,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     requireDisplay(argc, argv);
-    // Inherited ignored, SIGCHLD would take ffmpeg's exit status away before it is read.
-    std::signal(SIGCHLD, SIG_DFL);
-    if (request.format == Format::Video && !programOnPath("ffmpeg")) {
-        std::cerr << "orbelle-record: ffmpeg is needed to write a video and is not on PATH; "
-                     "install it with: apt-get install ffmpeg"
-                  << std::endl;
-        return 1;
+    prepareChildPrograms();
+    if (request.format == Format::Video) {
+        recording.ffmpeg = findProgram("ffmpeg");
+        if (recording.ffmpeg.empty()) {
+            std::cerr << (programsBesideRecorder()
+                              ? "orbelle-record: ffmpeg.exe is needed to write a video and is "
+                                "neither beside orbelle-record.exe nor on PATH; put a build of "
+                                "ffmpeg with libx264 there (README.txt says where to get one)"
+                              : "orbelle-record: ffmpeg is needed to write a video and is not on "
+                                "PATH; install it with: apt-get install ffmpeg")
+                      << std::endl;
+            return 1;
+        }
     }
     // The recorder works out the sound itself: no audio device is opened.
     audioOutput = AudioOutput::Offline;
@@ -285,24 +292,24 @@ int main(int argc, char** argv) {
     }
     recording.target = &target;
 
-    partialPath = request.file + ".part";
-    for (const int stop : stopSignals) {
-        std::signal(stop, removePartialAndExit);
+    // The partial file is made before the show runs: a file that cannot be written is said at
+    // once, not after the whole show.
+    std::string reason;
+    if (!makePartialFile(recording.partial, request.file, reason)) {
+        reportUnableToWrite(reason);
+        return 1;
     }
-    // A broken pipe is an encoder that stopped: the writes say so and the recording ends.
-    std::signal(SIGPIPE, SIG_IGN);
+    cleanUpOnInterrupt(recording.partial, recording.encoder.ffmpeg);
     startProgress(recording.progress, request.firstFrame, request.lastFrame);
     bool ok = runShow();
     if (request.format == Format::Video) {
         ok = finishVideo() && ok;
-    } else if (ok && !writeWav(partialPath, recording.sound)) {
-        std::cerr << "orbelle-record: unable to write " << request.file << std::endl;
-        ok = false;
+    } else {
+        ok = ok && writeTrack();
     }
-    ok = ok && putInPlace(request.file);
+    ok = ok && putInPlace();
     if (!ok) {
-        std::error_code error;
-        std::filesystem::remove(partialPath, error);
+        removePartialFile(recording.partial);
         return 1;
     }
     finishProgress(recording.progress, request.file, recording.framesKept);
