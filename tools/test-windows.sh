@@ -16,6 +16,7 @@ work=$(mktemp -d /tmp/orbelle-windows-XXXXXX)
 xvfb=
 cleanup() {
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+    tmux -L "orbelle-windows-$$" kill-server 2>/dev/null
     wineserver -k 2>/dev/null
     rm -rf "$work"
 }
@@ -69,10 +70,71 @@ place="$work/Mein Ordner ü日本"
 mkdir -p "$place"
 unzip -q "$zip" -d "$place"
 folder=$place/orbelle-$version-windows-x64
-for file in orbelle.exe orbelle-preview.exe orbelle-capture.exe openal32.dll config.json \
-    DejaVuSansMono.ttf README.txt licences/SFML.txt licences/OpenAL-Soft.txt assets/textures.json; do
+for file in orbelle.exe orbelle-preview.exe orbelle.com orbelle-preview.com orbelle-capture.exe \
+    openal32.dll config.json DejaVuSansMono.ttf README.txt licences/SFML.txt licences/OpenAL-Soft.txt assets/textures.json; do
     check "the zip holds $file" test -f "$folder/$file"
 done
+
+# --- at a command prompt. The show and the preview are windows: double-clicked, no console opens.
+# cmd runs NAME.com before NAME.exe, a console program that waits for the window's program, so
+# what it writes comes before the next prompt and %ERRORLEVEL% is its status.
+subsystem() { x86_64-w64-mingw32-objdump -p "$folder/$1" | sed -n 's/^Subsystem[[:space:]]*//p'; }
+for program in orbelle orbelle-preview; do
+    check "$program.exe is a window's program" test "$(subsystem "$program.exe")" = "00000002"
+    check "$program.com is a console's program" test "$(subsystem "$program.com")" = "00000003"
+done
+# cmd in a console of its own, the terminal tmux gives it: each command is typed once the one
+# before it has ended, and the screen's text, scrolled-off lines included, is the transcript.
+tmuxAt() { tmux -L "orbelle-windows-$$" "$@"; }
+promptsShown() { tmuxAt capture-pane -p -S - | grep -c '^[A-Z]:\\.*>$'; }
+waitForPrompts() { # COUNT
+    for _ in $(seq 600); do [ "$(promptsShown)" -ge "$1" ] && return; sleep 0.2; done
+}
+typeAtPrompt() { # FOLDER TRANSCRIPT COMMAND...
+    local folder=$1 transcript=$2 typed=1
+    shift 2
+    tmuxAt -u new-session -d -x 150 -y 50 -c "$folder" "env LC_ALL=C.UTF-8 wine cmd"
+    waitForPrompts 1
+    for command in "$@"; do
+        tmuxAt send-keys -l "$command"
+        tmuxAt send-keys Enter
+        typed=$((typed + 1))
+        waitForPrompts "$typed"
+    done
+    tmuxAt capture-pane -p -S - | sed 's/[[:space:]]*$//' >"$transcript"
+    tmuxAt kill-server
+}
+answerTo() { # TRANSCRIPT COMMAND [NTH]: the lines after the NTH such command (the first by default)
+    # up to the next prompt, blank ones left out
+    awk -v typed="$2" -v nth="${3:-1}" '/^[A-Z]:\\.*>/ {
+            if (answer) exit
+            if (substr($0, length($0) - length(typed) + 1) == typed && ++seen == nth) answer = 1
+            next
+        }
+        answer && NF { print }' "$1"
+}
+fresh() { # NAME: a copy of the bundled show to break
+    case=$work/cases/$1
+    mkdir -p "$case"
+    cp -r "$source/assets" "$source/config.json" "$case/"
+}
+fresh "my intro" && rm "$case/assets/images/tosk.png"
+(cd "$case" && "$linux/orbelle" --check >"$work/check.expected" 2>&1)
+mv "$case" "$folder/my intro"
+typeAtPrompt "$folder" "$work/prompt.txt" 'orbelle --frobnicate' 'echo status %ERRORLEVEL%' \
+    'orbelle --check "my intro"' 'echo status %ERRORLEVEL%'
+rm -rf "$folder/my intro"
+mkdir -p "$windows/evidence"
+cp "$work/prompt.txt" "$windows/evidence/prompt.txt"
+check "at a prompt, a wrong option's line and the usage come before the next prompt" \
+    test "$(answerTo "$work/prompt.txt" 'orbelle --frobnicate' | sed -n '1p; 2s/ .*//p')" = \
+    "$(printf "orbelle: unknown option '--frobnicate'\nusage:")"
+check "at a prompt, %ERRORLEVEL% is 2 after a wrong option" \
+    test "$(answerTo "$work/prompt.txt" 'echo status %ERRORLEVEL%')" = "status 2"
+check "at a prompt, --check's lines come before the next prompt" \
+    same "$work/check.expected" <(answerTo "$work/prompt.txt" 'orbelle --check "my intro"')
+check "at a prompt, %ERRORLEVEL% is 1 after a check that found a problem" \
+    test "$(answerTo "$work/prompt.txt" 'echo status %ERRORLEVEL%' 2)" = "status 1"
 
 # --- the show, started from another folder: it plays the show beside the .exe; without sound
 # drivers it says so in one line; Escape ends it with 0.
@@ -144,12 +206,6 @@ compareLines() { # NAME FOLDER
     check "$1: the lines are Linux's ($(wc -l <"$work/linux.lines") lines)" \
         same "$work/linux.lines" "$work/windows.lines"
 }
-fresh() { # NAME: a copy of the bundled show to break
-    case=$work/cases/$1
-    mkdir -p "$case"
-    cp -r "$source/assets" "$source/config.json" "$case/"
-}
-
 fresh no-config && rm "$case/config.json"
 compareLines "no config.json" "$case"
 fresh bad-config && printf '{"fullscreen": tru' >"$case/config.json"

@@ -30,6 +30,7 @@ folder=$stage/$name
 rm -rf "$stage"
 mkdir -p "$folder/licences"
 cp "$build"/orbelle/orbelle.exe "$build"/orbelle/orbelle-preview.exe \
+    "$build"/orbelle/orbelle.com "$build"/orbelle/orbelle-preview.com \
     "$build"/orbelle/orbelle-capture.exe "$sfml/extlibs/bin/x64/openal32.dll" \
     "$source/config.json" /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$folder/"
 cp -r "$source/assets" "$folder/assets"
