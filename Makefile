@@ -42,11 +42,11 @@ MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 # The Windows build: MinGW-w64's compilers (POSIX threads) and windres, the JSON header, the
-# preview's font and the licence texts the zip carries, GoogleTest's source; its tests run the
-# programs under Wine on Xvfb, and compare their frames with the Linux build's; tmux is the
-# terminal of the console they are typed into.
+# preview's font, GoogleTest's source; its tests run the programs under Wine on Xvfb, and
+# compare their frames with the Linux build's; tmux is the terminal of the console they are
+# typed into.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-	nlohmann-json3-dev fonts-dejavu-core googletest zip base-files
+	nlohmann-json3-dev fonts-dejavu-core googletest zip
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick \
 	tmux
 

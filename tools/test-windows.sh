@@ -71,9 +71,44 @@ mkdir -p "$place"
 unzip -q "$zip" -d "$place"
 folder=$place/orbelle-$version-windows-x64
 for file in orbelle.exe orbelle-preview.exe orbelle.com orbelle-preview.com orbelle-capture.exe \
-    openal32.dll config.json DejaVuSansMono.ttf README.txt licences/SFML.txt licences/OpenAL-Soft.txt assets/textures.json; do
+    openal32.dll config.json DejaVuSansMono.ttf README.txt assets/textures.json; do
     check "the zip holds $file" test -f "$folder/$file"
 done
+
+check "README.txt begins with a byte-order mark, for older Notepad" \
+    test "$(head -c 3 "$folder/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf
+
+# --- the licences: for each library the binaries show themselves to hold, a licence text that
+# names that version, none that points to files a Windows user does not have, and OpenAL Soft's
+# source of the DLL's version.
+while IFS='|' read -r binary inside licence text; do
+    check "$binary holds $inside: $licence says \"$text\"" eval \
+        'strings "$folder/$binary" | grep -F "$inside" >/dev/null && grep -q -F "$text" "$folder/licences/$licence"'
+done <<'LICENCES'
+orbelle.exe|Failed to load image|SFML.txt|Laurent Gomila
+orbelle.exe|FreeType|FreeType.txt|The FreeType Project LICENSE
+orbelle.exe|reference libFLAC 1.3.1|FLAC.txt|libFLAC 1.3.1
+orbelle.exe|Xiph.Org libVorbis I 20140122|Ogg-Vorbis.txt|libVorbis I 20140122
+orbelle.exe|OggS|Ogg-Vorbis.txt|libogg: Copyright (c) 2002, Xiph.org Foundation
+orbelle.exe|Corrupt PSD image|stb-minimp3-glad.txt|ALTERNATIVE A - MIT License
+orbelle.exe|glListBase|stb-minimp3-glad.txt|The Khronos Group Inc.
+orbelle.exe|[json.exception.|nlohmann-json-winpthreads.txt|Niels Lohmann
+orbelle.exe|winpthreads|nlohmann-json-winpthreads.txt|mingw-w64 project
+orbelle-preview.exe|FreeType|FreeType.txt|The FreeType Project LICENSE
+orbelle-capture.exe|reference libFLAC 1.3.1|FLAC.txt|libFLAC 1.3.1
+openal32.dll|ALSOFT 1.18.1|OpenAL-Soft.txt|OpenAL Soft 1.18.1
+openal32.dll|ALSOFT 1.18.1|OpenAL-Soft.txt|GNU LIBRARY GENERAL PUBLIC LICENSE
+DejaVuSansMono.ttf|DejaVu|DejaVu-fonts.txt|Bitstream Vera
+LICENCES
+check "the program's own licence is there" test -f "$folder/licences/Orbelle.txt"
+check "no licence points to files on the building machine" \
+    test -z "$(grep -l -e /usr/share -e /usr/lib "$folder"/licences/*.txt)"
+check "OpenAL Soft's source is that of the DLL's version" \
+    test "$(tar xzf "$folder/source/openal-soft-1.18.1.tar.gz" -O openal-soft-1.18.1/CMakeLists.txt |
+        sed -n 's/^SET(LIB_\(MAJOR_VERSION\|MINOR_VERSION\|REVISION\) "\([0-9]*\)")/\2/p' |
+        paste -sd.)" = 1.18.1
+mkdir -p "$windows/evidence"
+(cd "$folder" && find . -type f ! -path './assets/*' | sort) >"$windows/evidence/zip-files.txt"
 
 # --- at a command prompt. The show and the preview are windows: double-clicked, no console opens.
 # cmd runs NAME.com before NAME.exe, a console program that waits for the window's program, so
