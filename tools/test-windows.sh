@@ -75,6 +75,17 @@ for file in orbelle.exe orbelle-preview.exe orbelle.com orbelle-preview.com orbe
     check "the zip holds $file" test -f "$folder/$file"
 done
 
+# What Explorer and Windows read of the programs, which Wine does not show: the version
+# information names who made them under which licence, and the manifest asks for per-monitor
+# DPI awareness and long paths (Microsoft's "Application manifests" documentation).
+for program in orbelle.exe orbelle-preview.exe orbelle-capture.exe orbelle.com orbelle-preview.com; do
+    check "$program names its company and copyright" eval \
+        '[ "$(strings -e l "$folder/$program" | grep -c -e "^The Orbelle developers$" \
+            -e "^Copyright (c) 2026 The Orbelle developers, MIT licence$")" = 2 ]'
+    check "$program has a manifest for DPI awareness and long paths" eval \
+        'strings "$folder/$program" | grep "<longPathAware[^>]*>true</longPathAware>" >/dev/null &&
+            strings "$folder/$program" | grep "<dpiAwareness[^>]*>PerMonitorV2" >/dev/null'
+done
 check "README.txt begins with a byte-order mark, for older Notepad" \
     test "$(head -c 3 "$folder/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf
 
