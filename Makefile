@@ -32,7 +32,8 @@ JOBS ?= $(shell echo $$((2 * $$(nproc))))
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
 	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core libsoxr-dev
 RUN_PACKAGES := xvfb xauth
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace
+# openbox: a window manager for the test of the window's size and frame on a screen.
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace openbox
 RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-$(CLANG_VERSION) libclang-rt-$(CLANG_VERSION)-dev \
 	llvm-$(CLANG_VERSION)

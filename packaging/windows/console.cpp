@@ -2,7 +2,7 @@
 // "orbelle-preview". The programs themselves are of the GUI subsystem, so that double-clicked they
 // open no console; but cmd neither waits for such a program nor takes its status. cmd looks for
 // NAME.com before NAME.exe, so this small console program is found first: it starts the .exe beside
-// it with the same command line and the console's handles, waits for it and for every process it
+// it with the same arguments and the console's handles, waits for it and for every process it
 // starts (the preview hands over to a fresh process of itself after an edit), and ends with the
 // status of the last of them. A job object holds them all, and ends them if this program is ended.
 #include <cstdio>
@@ -25,6 +25,21 @@ std::wstring programBeside() {
         name.resize(name.size() * 2);
     }
     return name.substr(0, name.find_last_of(L'.')) + L".exe";
+}
+
+// This program's command line with the .exe's name in place of its own, as the system reads a
+// command line's first word: quoted, or up to the first blank.
+std::wstring commandLineFor(const std::wstring& program) {
+    const std::wstring line = GetCommandLineW();
+    std::size_t end = 0;
+    if (!line.empty() && line[0] == L'"') {
+        end = line.find(L'"', 1);
+        end = end == std::wstring::npos ? line.size() : end + 1;
+    } else {
+        end = line.find_first_of(L" \t");
+        end = end == std::wstring::npos ? line.size() : end;
+    }
+    return L"\"" + program + L"\"" + line.substr(end);
 }
 
 // Ctrl+C and Ctrl+Break reach the program too, which ends; this one waits for it to.
@@ -87,7 +102,7 @@ int main() {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    std::wstring commandLine = GetCommandLineW();
+    std::wstring commandLine = commandLineFor(program);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_SUSPENDED, nullptr, nullptr, &startup, &process)) {
         std::fprintf(stderr, "unable to start %ls: error %lu\n", program.c_str(), GetLastError());

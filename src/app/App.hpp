@@ -22,17 +22,20 @@ const unsigned pictureHeight = 1080;
 // the display, so it comes after requireDisplay.
 sf::Shader& backgroundShader();
 
-// Whether there is a display to open. Asked once; the answer holds for the process.
-bool displayAvailable();
-
 // Ends the process with one line and status 1 when there is no display to open. Without one the
 // graphics library aborts the process, so every program calls this, once its command line is
 // read, before anything opens the display. The line names the program and shows its command line
 // run under Xvfb.
 void requireDisplay(int argc, char** argv);
 
+// The inside of a window for the picture, given the room the work area leaves it inside its
+// frame: the picture's own size where that fits (or nothing is known of the room), else the
+// largest size of the picture's shape that does.
+sf::Vector2u windowedSize(sf::Vector2u room);
+
 // Creates the window with the configured style, sets it up and shows it black while the
-// assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
+// assets load. Full screen keeps the desktop's resolution; a window of the picture's size is
+// centred on the screen, a smaller one in the work area.
 void openWindow();
 
 // Closes and destroys the window openWindow made.

@@ -9,6 +9,7 @@
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/TextureManager.hpp"
+#include "platform/Platform.hpp"
 
 #include <cerrno>
 #include <cstring>

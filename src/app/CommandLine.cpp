@@ -2,10 +2,19 @@
 // its folder holds no show or there is no display.
 #include "app/CommandLine.hpp"
 
+#include "app/ShowFolder.hpp"
 #include "assets/Files.hpp"
 
 #include <filesystem>
 #include <iostream>
+
+std::string helpText(const ProgramHelp& help) {
+    const std::string text = help.text;
+    if (help.folderIntro == nullptr || !takesShowFolder()) {
+        return text;
+    }
+    return help.folderIntro + text.substr(text.find("\n\n") + 1);
+}
 
 int exitStatus(Parsed parsed) {
     return parsed == Parsed::Wrong ? 2 : 0;
@@ -13,7 +22,7 @@ int exitStatus(Parsed parsed) {
 
 Parsed otherOption(const ProgramHelp& help, const std::string& option) {
     if (option == "--help") {
-        std::cout << help.text << std::flush;
+        std::cout << helpText(help) << std::flush;
         return Parsed::Answered;
     }
     if (option == "--version") {
@@ -25,7 +34,7 @@ Parsed otherOption(const ProgramHelp& help, const std::string& option) {
 }
 
 Parsed usageError(const ProgramHelp& help, const std::string& problem) {
-    std::cerr << help.name << ": " << problem << '\n' << help.text << std::flush;
+    std::cerr << help.name << ": " << problem << '\n' << helpText(help) << std::flush;
     return Parsed::Wrong;
 }
 

@@ -6,22 +6,31 @@
 
 #include <string>
 
+// Where the program takes the show's folder (Windows), in place of the first paragraph.
+const char* const folderIntro =
+    "usage: orbelle [OPTION...] [FOLDER]\n"
+    "Plays the show in FOLDER, a folder that holds config.json and assets\\. Without FOLDER it\n"
+    "plays the show of the current folder when that holds assets\\, and the show beside\n"
+    "orbelle.exe anywhere else.\n";
+
 // The launcher prints its own usage line and paragraph, then everything here after the first
 // empty line: the options are listed only here.
 const ProgramHelp programHelp = {
-    "orbelle", "usage: orbelle [OPTION...]\n"
-               "Plays the show in the current folder: config.json and assets/ (see orbelle(6)).\n"
-               "\n"
-               "Options, for this run only (config.json is read as usual and never written):\n"
-               "  --fullscreen  full screen at the desktop's resolution\n"
-               "  --window      a 1920 x 1080 window with a title bar\n"
-               "  --no-sound    no sound\n"
-               "  --no-vsync    no vertical synchronisation\n"
-               "  --check [DIR] read the show in DIR (default: the current folder) without\n"
-               "                playing it, and print what it would report while loading and\n"
-               "                every key nothing reads; status 0 when there is nothing to say\n"
-               "  --help        print this help and exit\n"
-               "  --version     print the version and exit\n"};
+    "orbelle",
+    "usage: orbelle [OPTION...]\n"
+    "Plays the show in the current folder: config.json and assets/ (see orbelle(6)).\n"
+    "\n"
+    "Options, for this run only (config.json is read as usual and never written):\n"
+    "  --fullscreen  full screen at the desktop's resolution\n"
+    "  --window      a 1920 x 1080 window with a title bar\n"
+    "  --no-sound    no sound\n"
+    "  --no-vsync    no vertical synchronisation\n"
+    "  --check [DIR] read the show in DIR (default: the current folder) without\n"
+    "                playing it, and print what it would report while loading and\n"
+    "                every key nothing reads; status 0 when there is nothing to say\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n",
+    folderIntro};
 
 Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
     for (int i = 1; i < argc; ++i) {
