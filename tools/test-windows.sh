@@ -246,7 +246,8 @@ check "orbelle.exe alone, double-clicked: the box says there is no show" \
 check "orbelle.exe alone, double-clicked: the box names the file with every line" \
     grep -q '^The full list is in C:.*\\orbelle-problems.txt\.$' "$work/box.txt"
 check "orbelle.exe alone, double-clicked: the file holds the line" \
-    same <(head -n 1 "$work/box.txt") <(problemsFile orbelle)
+    same <(echo "orbelle: no show in '$(winepath -w "$work/Desktop")': it has no assets/ folder") \
+    <(problemsFile orbelle)
 doubleClick "$work/Desktop" orbelle-preview
 check "orbelle-preview.exe alone, double-clicked: the box says there is no show, status 1" \
     test "$(cat "$work/status"; head -n 1 "$work/box.txt" | sed 's/ in .*:/:/')" = \
