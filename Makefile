@@ -32,7 +32,8 @@ JOBS ?= $(shell echo $$((2 * $$(nproc))))
 BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
 	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core libsoxr-dev
 RUN_PACKAGES := xvfb xauth
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace
+# openbox: a window manager for the test of the window's size and frame on a screen.
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace openbox
 RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang-$(CLANG_VERSION) libclang-rt-$(CLANG_VERSION)-dev \
 	llvm-$(CLANG_VERSION)
@@ -42,13 +43,14 @@ MEMCHECK_PACKAGES := $(TEST_PACKAGES) valgrind imagemagick sox
 PACKAGE_PACKAGES := dpkg-dev file
 TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 # The Windows build: MinGW-w64's compilers (POSIX threads) and windres, the JSON header, the
-# preview's font and the licence texts the zip carries, GoogleTest's source; its tests run the
-# programs under Wine on Xvfb, and compare their frames with the Linux build's.
+# preview's font, GoogleTest's source; its tests run the programs under Wine on Xvfb, and
+# compare their frames with the Linux build's; tmux is the terminal of the console they are
+# typed into.
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-	nlohmann-json3-dev fonts-dejavu-core googletest zip base-files
+	nlohmann-json3-dev fonts-dejavu-core googletest zip
 # The recorder's tests fetch a Windows ffmpeg.exe with npm and probe its videos with ffprobe.
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick \
-	ffmpeg npm
+	tmux ffmpeg npm
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 

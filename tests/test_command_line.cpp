@@ -303,7 +303,8 @@ TEST(RunOptions, OverrideWhatTheConfigurationSaysForThisRunAndWriteNothing) {
 }
 
 // The real program on a 1366 x 768 screen: full screen is a window of the screen's size that
-// bypasses the window manager; a window is 1920 x 1080 and does not.
+// bypasses the window manager; a window does not, and is as large as the screen holds with the
+// picture's shape, the screen of a bare server having no frames to leave room for.
 TEST(RunOptions, FullscreenAndWindowOverrideTheConfigurationOnScreen) {
     const struct {
         const char* config;
@@ -312,7 +313,7 @@ TEST(RunOptions, FullscreenAndWindowOverrideTheConfigurationOnScreen) {
         bool overrideRedirect;
     } cases[] = {
         {R"({"fullscreen": false, "sound": false})", "--fullscreen", 1366, 768, true},
-        {R"({"fullscreen": true, "sound": false})", "--window", 1920, 1080, false},
+        {R"({"fullscreen": true, "sound": false})", "--window", 1365, 768, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);

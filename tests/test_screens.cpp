@@ -1,12 +1,13 @@
 // The real program on screens that are not 1920 x 1080: full screen at the desktop's own size,
-// a window resized by the user, and where the window is placed. Whatever the window's size, the
-// whole 1920 x 1080 picture is scaled to fit, its aspect kept, centred between black bars, and
-// its textures are sampled smoothly unless it is drawn 1:1.
+// a window resized by the user, where the window is placed, and its size under a window manager.
+// Whatever the window's size, the whole 1920 x 1080 picture is scaled to fit, its aspect kept,
+// centred between black bars, and its textures are sampled smoothly unless it is drawn 1:1.
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 // After every other header: Xlib's macros.
 #include "support/XSupport.hpp"
 
@@ -191,3 +192,81 @@ TEST(Screens, TheWindowIsCentredOnTheScreenAndNeverPastItsCorner) {
 }
 
 } // namespace
+
+namespace {
+
+// A property of 32-bit numbers of a window, as Xlib hands them over; none when it is not set.
+std::vector<long> numbersOf(Display* display, Window window, const char* name) {
+    std::vector<long> numbers;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            const long* values = reinterpret_cast<const long*>(data);
+            numbers.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Under a window manager with a title bar of its own, the window and its frame fit the work area:
+// on a 1920 x 1080 screen too, where 1920 x 1080 and a frame do not. The window is then as large
+// as fits, of the picture's shape, and the picture letterboxed into it; where there is room it is
+// 1920 x 1080 as ever.
+TEST(Screens, UnderAWindowManagerTheWindowAndItsFrameFitTheWorkArea) {
+    const struct {
+        const char* screen;
+        int width, height;
+        bool roomForThePicture;
+    } cases[] = {{"1920x1080x24", 1920, 1080, false},
+                 {"1366x768x24", 1366, 768, false},
+                 {"2560x1440x24", 2560, 1440, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ScratchDir folder;
+        ASSERT_TRUE(writeQuietFixture(folder.path, R"({"sound": false})", false));
+        XvfbServer server(c.screen);
+        Display* display = openTestDisplay(server.display);
+        ASSERT_NE(display, nullptr);
+        ChildProcess manager("env DISPLAY=" + server.display + " openbox", folder.path);
+        ASSERT_TRUE(waitFor(20, [&] {
+            return !numbersOf(display, DefaultRootWindow(display), "_NET_WORKAREA").empty();
+        })) << "openbox never took the screen";
+        ChildProcess show("env DISPLAY=" + server.display + " " + quote(ORBELLE_BINARY),
+                          folder.path);
+        const Window window = waitForWindow(display, "Vantor - Orbelle", show);
+        ASSERT_NE(window, 0u) << readFile(show.capture / "err");
+        std::vector<long> frame; // left, right, top, bottom
+        ASSERT_TRUE(waitFor(10, [&] {
+            frame = numbersOf(display, window, "_NET_FRAME_EXTENTS");
+            return frame.size() == 4 && frame[2] > 0;
+        })) << "no frame";
+        sf::IntRect area;
+        waitFor(5, [&] {
+            area = windowArea(display, window);
+            return area.left - frame[0] >= 0 && area.top - frame[2] >= 0;
+        });
+        EXPECT_GE(area.left - frame[0], 0);
+        EXPECT_GE(area.top - frame[2], 0);
+        EXPECT_LE(area.left + area.width + frame[1], c.width);
+        EXPECT_LE(area.top + area.height + frame[3], c.height);
+        if (c.roomForThePicture) {
+            EXPECT_EQ(sf::Vector2i(area.width, area.height), sf::Vector2i(1920, 1080));
+        } else {
+            EXPECT_LT(area.width, 1920);
+            EXPECT_NEAR(area.width * 1080.0 / 1920.0, area.height, 1.0)
+                << "not the picture's shape";
+        }
+        requestClose(display, window);
+        EXPECT_EQ(show.wait(30).status, 0);
+        XCloseDisplay(display);
+    }
+}

@@ -11,6 +11,8 @@
 #include "app/CommandLine.hpp"
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
+#include "app/ShowFolder.hpp"
+#include "assets/Files.hpp"
 #include "assets/SoundManager.hpp"
 #include "platform/Platform.hpp"
 
@@ -35,14 +37,23 @@ const ProgramHelp help = {
     "  --size WxH  the frame as a window or screen of that size shows it, the picture scaled\n"
     "              to fit between black bars; 320x180 to 7680x4320\n"
     "  --help      print this help and exit\n"
-    "  --version   print the version and exit\n"};
+    "  --version   print the version and exit\n",
+    "usage: orbelle-capture [--size WxH] [FOLDER] TIME FILE [TIME FILE ...]\n"
+    "Runs the show in FOLDER, else in the current folder (config.json and assets\\),\n"
+    "off-screen at exactly 60 frames a second and saves the frame shown at each TIME, in\n"
+    "seconds, as a PNG FILE: the 1920 x 1080 picture, or what a screen of the --size given\n"
+    "shows. Frame n is shown from (n - 1)/60 s, so 20 names frame 1201, the one a recording\n"
+    "shows at 20 s. A FILE's folder is made when it is not there.\n"};
 
 struct Shot {
     long frame; // 1-based number of the frame to save
     std::string path;
 };
 
-Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u& size) {
+// Where the programs take the show's folder, an odd number of operands begins with it. The files
+// are then named from the current folder, before the show's is entered.
+Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u& size,
+                  std::string& folder) {
     std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -55,6 +66,13 @@ Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u&
             return otherOption(help, argument);
         } else {
             operands.push_back(argument);
+        }
+    }
+    if (takesShowFolder() && operands.size() % 2 != 0) {
+        folder = operands.front();
+        operands.erase(operands.begin());
+        for (std::size_t i = 1; i < operands.size(); i += 2) {
+            operands[i] = std::filesystem::absolute(pathOf(operands[i])).u8string();
         }
     }
     if (operands.empty()) {
@@ -76,13 +94,15 @@ Parsed parseShots(int argc, char** argv, std::vector<Shot>& shots, sf::Vector2u&
 }
 
 bool saveFrame(const sf::RenderTexture& target, const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::filesystem::path parent = pathOf(path).parent_path();
     std::error_code ignored;
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ignored);
     }
-    if (!frameImage(target).saveToFile(path)) {
-        std::cerr << "orbelle-capture: unable to write " << path << std::endl;
+    std::string reason;
+    if (!saveImageFile(frameImage(target), path, reason)) {
+        std::cerr << "orbelle-capture: unable to write " << path
+                  << (reason.empty() ? "" : ": " + reason) << std::endl;
         return false;
     }
     return true;
@@ -94,11 +114,12 @@ int main(int argc, char** argv) {
     startProgram(argc, argv);
     sf::Vector2u size(pictureWidth, pictureHeight);
     std::vector<Shot> shots;
-    const Parsed parsed = parseShots(argc, argv, shots, size);
+    std::string folder;
+    const Parsed parsed = parseShots(argc, argv, shots, size, folder);
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    if (!holdsShow(help.name)) {
+    if (folder.empty() ? !holdsShow(help.name) : !enterGivenFolder(help.name, folder)) {
         return 1;
     }
     requireDisplay(argc, argv);

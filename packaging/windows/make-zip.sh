@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds SFML and the programs for 64-bit Windows in BUILD_DIR and writes
-# BUILD_DIR/orbelle-VERSION-windows-x64.zip: one folder with the programs, openal32.dll, the
-# show's data, the preview's font, a README for Windows users and the licences.
+# BUILD_DIR/orbelle-VERSION-windows-x64.zip: one folder with the programs, openal32.dll and its
+# source, the show's data, the preview's font, a README for Windows users and the licences.
 #   packaging/windows/make-zip.sh BUILD_DIR JOBS
 set -euo pipefail
 build=$(realpath -m "$1")
@@ -44,6 +44,7 @@ folder=$stage/$name
 rm -rf "$stage"
 mkdir -p "$folder/licences"
 cp "$build"/orbelle/orbelle.exe "$build"/orbelle/orbelle-preview.exe \
+    "$build"/orbelle/orbelle.com "$build"/orbelle/orbelle-preview.com \
     "$build"/orbelle/orbelle-capture.exe "$build"/orbelle/orbelle-record.exe \
     "$sfml/extlibs/bin/x64/openal32.dll" \
     "$source/config.json" /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$folder/"
@@ -51,15 +52,20 @@ cp -r "$source/assets" "$folder/assets"
 sed "s/@VERSION@/$version/" "$source/packaging/windows/README.txt" >"$folder/README.txt"
 cp "$source/LICENSE" "$folder/licences/Orbelle.txt"
 cp "$sfml/license.md" "$folder/licences/SFML.txt"
-cp "$source/packaging/windows/OpenAL-Soft.txt" "$folder/licences/OpenAL-Soft.txt"
-cat /usr/share/common-licenses/LGPL-2 >>"$folder/licences/OpenAL-Soft.txt"
+cp "$source"/packaging/windows/licences/*.txt "$folder/licences/"
 cat "$source/packaging/windows/soxr.txt" "$soxr/LICENCE" "$soxr/COPYING.LGPL" \
     >"$folder/licences/soxr.txt"
-cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/licences/DejaVu-fonts.txt"
-# Windows' own line ends in the texts people open with Notepad.
+# The sources of OpenAL Soft and the SoX resampler, which the LGPL asks to go with them.
+mkdir -p "$folder/source"
+cp "$source/third_party/openal-soft-1.18.1.tar.gz" "$folder/source/"
+tar -C "$source/third_party" --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime=2018-02-24 -czf "$folder/source/soxr-0.1.3.tar.gz" soxr-0.1.3
+# Windows' own line ends in the texts people open with Notepad, and a byte-order mark before
+# the README's other letters, which older Notepad otherwise takes for its ANSI code page.
 for text in "$folder/README.txt" "$folder"/licences/*.txt; do
     sed -i 's/\r*$/\r/' "$text"
 done
+sed -i '1s/^/\xEF\xBB\xBF/' "$folder/README.txt"
 
 rm -f "$build/$name.zip"
 (cd "$stage" && zip -qr -X "$build/$name.zip" "$name")

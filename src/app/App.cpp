@@ -3,6 +3,7 @@
 
 #include "app/Fade.hpp"
 #include "app/Pacing.hpp"
+#include "app/ProblemBox.hpp"
 #include "assets/Files.hpp"
 #include "assets/SoundManager.hpp"
 #include "assets/SpriteManager.hpp"
@@ -131,19 +132,55 @@ void centreOnScreen(sf::RenderWindow& target) {
     target.setPosition(sf::Vector2i(std::max(0, x), std::max(0, y)));
 }
 
+// The inside of a window whose frame leaves it room of that size.
+sf::Vector2u insideOf(const WindowRoom& room) {
+    return sf::Vector2u(
+        static_cast<unsigned>(std::max(0, room.width - room.frameLeft - room.frameRight)),
+        static_cast<unsigned>(std::max(0, room.height - room.frameTop - room.frameBottom)));
+}
+
+// Places the window, frame and all, in the middle of the work area.
+void centreInRoom(sf::RenderWindow& target, const WindowRoom& room) {
+    const sf::Vector2u size = target.getSize();
+    const int outerWidth = static_cast<int>(size.x) + room.frameLeft + room.frameRight;
+    const int outerHeight = static_cast<int>(size.y) + room.frameTop + room.frameBottom;
+    target.setPosition(sf::Vector2i(room.left + std::max(0, (room.width - outerWidth) / 2),
+                                    room.top + std::max(0, (room.height - outerHeight) / 2)));
+}
+
 } // namespace
+
+sf::Vector2u windowedSize(sf::Vector2u room) {
+    if (room.x == 0 || room.y == 0 || (room.x >= pictureWidth && room.y >= pictureHeight)) {
+        return sf::Vector2u(pictureWidth, pictureHeight);
+    }
+    // In whole numbers, so that a side the room sets is exactly the room's.
+    const unsigned long wide = static_cast<unsigned long>(room.x) * pictureHeight;
+    const unsigned long high = static_cast<unsigned long>(room.y) * pictureWidth;
+    if (wide <= high) {
+        return sf::Vector2u(room.x, static_cast<unsigned>(wide / pictureWidth));
+    }
+    return sf::Vector2u(static_cast<unsigned>(high / pictureHeight), room.y);
+}
 
 void openWindow() {
     window = new sf::RenderWindow();
     // Full screen keeps the desktop's own mode: the screen is never switched, and the picture is
-    // letterboxed into whatever size that is.
+    // letterboxed into whatever size that is. A window is the picture's size where the work
+    // area has room for it with its frame, and as large as fits otherwise.
+    const WindowRoom room = windowRoom();
+    const sf::Vector2u windowSize = windowedSize(insideOf(room));
+    const bool fits = windowSize == sf::Vector2u(pictureWidth, pictureHeight);
     const sf::VideoMode mode = fullscreen ? sf::VideoMode::getDesktopMode()
-                                          : sf::VideoMode(pictureWidth, pictureHeight, 32);
+                                          : sf::VideoMode(windowSize.x, windowSize.y, 32);
     window->create(mode, windowTitle, fullscreen ? sf::Style::Fullscreen : sf::Style::Default,
                    sf::ContextSettings());
-    if (!fullscreen) {
+    if (!fullscreen && fits) {
         centreOnScreen(*window);
+    } else if (!fullscreen) {
+        centreInRoom(*window, room);
     }
+    showProgramIcon(window->getSystemHandle());
     fitPicture(*window, window->getSize());
     // The frame loop holds the 60 frames a second itself, against a schedule (app/Pacing.hpp).
     // The window's own limit is not set as well: it sleeps after every swap by its own count
@@ -165,6 +202,13 @@ void closeWindow() {
 int playShow() {
     openWindow();
     loadAssets();
+    // Without a console no one would see what loading reported: the show stops, and its lines
+    // are shown in a message box instead.
+    if (keptProblems()) {
+        closeWindow();
+        SoundManager::closeAudio();
+        return 1;
+    }
 
     sf::Clock frameClock;
     sf::Clock pacingClock;

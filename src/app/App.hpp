@@ -18,8 +18,14 @@ extern Scene scene;
 const unsigned pictureWidth = 1920;
 const unsigned pictureHeight = 1080;
 
+// The inside of a window for the picture, given the room the work area leaves it inside its
+// frame: the picture's own size where that fits (or nothing is known of the room), else the
+// largest size of the picture's shape that does.
+sf::Vector2u windowedSize(sf::Vector2u room);
+
 // Creates the window with the configured style, sets it up and shows it black while the
-// assets load. Full screen keeps the desktop's resolution; a window is centred on the screen.
+// assets load. Full screen keeps the desktop's resolution; a window of the picture's size is
+// centred on the screen, a smaller one in the work area.
 void openWindow();
 
 // Closes and destroys the window openWindow made.

@@ -10,13 +10,22 @@
 #include <filesystem>
 #include <iostream>
 
+std::string helpText(const ProgramHelp& help) {
+    const std::string text = help.text;
+    // Where the program chooses the show's folder itself, its help says how.
+    if (help.folderIntro == nullptr || showBesideProgram().empty()) {
+        return text;
+    }
+    return help.folderIntro + text.substr(text.find("\n\n") + 1);
+}
+
 int exitStatus(Parsed parsed) {
     return parsed == Parsed::Wrong ? 2 : 0;
 }
 
 Parsed otherOption(const ProgramHelp& help, const std::string& option) {
     if (option == "--help" || option == "-h") {
-        std::cout << help.text << std::flush;
+        std::cout << helpText(help) << std::flush;
         return Parsed::Answered;
     }
     if (option == "--version") {
@@ -28,7 +37,7 @@ Parsed otherOption(const ProgramHelp& help, const std::string& option) {
 }
 
 Parsed usageError(const ProgramHelp& help, const std::string& problem) {
-    const std::string text = help.text;
+    const std::string text = helpText(help);
     std::cerr << help.name << ": " << problem << '\n'
               << text.substr(0, text.find('\n') + 1) << "Try '" << help.name
               << " --help' for more information." << std::endl;

@@ -8,10 +8,17 @@
 #include <string>
 
 // A program's name and its help: the usage line first, then what it does and its options.
+// Where the programs take the show's folder on their command line (app/ShowFolder.hpp), the
+// usage line and paragraph of folderIntro, when it has one, stand for the text's own before its
+// first empty line.
 struct ProgramHelp {
     const char* name;
     const char* text;
+    const char* folderIntro = nullptr;
 };
+
+// The help as this system's program prints it.
+std::string helpText(const ProgramHelp& help);
 
 // What reading a command line decided: run, or exit at once with exitStatus.
 enum class Parsed { Run, Answered, Wrong };

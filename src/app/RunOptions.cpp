@@ -6,6 +6,13 @@
 
 #include <string>
 
+// Where the program takes the show's folder itself (Windows), in place of the first paragraph.
+const char* const folderIntro =
+    "usage: orbelle [OPTION...] [FOLDER]\n"
+    "Plays the show in FOLDER, a folder that holds config.json and assets\\. Without FOLDER it\n"
+    "plays the show of the current folder when that holds assets\\, and the show beside\n"
+    "orbelle.exe anywhere else.\n";
+
 // The help of the orbelle command, which the launcher (Windows: the program itself) makes of
 // the program by choosing its folder: the launcher prints this text as it is.
 const ProgramHelp programHelp = {
@@ -17,7 +24,7 @@ const ProgramHelp programHelp = {
     "\n"
     "Options, for this run only (config.json is read as usual and never written):\n"
     "  --fullscreen  full screen at the desktop's resolution\n"
-    "  --window      a 1920 x 1080 window with a title bar\n"
+    "  --window      a window with a title bar, 1920 x 1080 where the screen has room\n"
     "  --no-sound    no sound\n"
     "  --no-vsync    no vertical synchronisation\n"
     "  --check [DIR] check the show in DIR, else the one orbelle would play (named\n"
@@ -25,7 +32,8 @@ const ProgramHelp programHelp = {
     "                print what the show would report and every key nothing reads;\n"
     "                status 0 when there is nothing to say\n"
     "  -h, --help    print this help and exit\n"
-    "  --version     print the version and exit\n"};
+    "  --version     print the version and exit\n",
+    folderIntro};
 
 Parsed parseRunOptions(int argc, char** argv, RunOptions& options) {
     for (int i = 1; i < argc; ++i) {

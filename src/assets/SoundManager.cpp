@@ -13,6 +13,8 @@
 #include <iostream>
 #include <iterator>
 
+const char* const noAudioDeviceLine = "SoundManager: No audio device, sounds are off.";
+
 namespace {
 
 // The most players one sound may ask for. The pool is allocated whole at load time, and play()
@@ -148,7 +150,7 @@ bool SoundManager::load(std::string key, std::string file, int instances) {
     }
     // Said once, with the first sound that decodes: every sound before it failed to load.
     if (audioOutput == AudioOutput::NoDevice && sounds.empty()) {
-        std::cerr << "SoundManager: No audio device, sounds are off." << std::endl;
+        std::cerr << noAudioDeviceLine << std::endl;
     }
     sounds[key] = entry;
     return true;

@@ -14,6 +14,10 @@ enum class AudioOutput : int { Unknown = 0, Device = 1, NoDevice = 2, Offline = 
 
 extern AudioOutput audioOutput;
 
+// The line the registry writes once when there is no audio device: it is about the machine, and
+// the show plays on without sound.
+extern const char* const noAudioDeviceLine;
+
 struct SoundEntry;
 
 // Told by play() that a registered sound starts, while sound is not muted. The show leaves it

@@ -17,8 +17,18 @@ int savedStandardError = -1;
 
 void startProgram(int&, char**&) {}
 
-int enterShowFolder(const char*, int&, char**) {
-    return -1;
+void showProgramIcon(sf::WindowHandle) {}
+
+bool startedWithoutConsole() {
+    return false;
+}
+
+void showMessageBox(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+std::string showBesideProgram() {
+    return "";
 }
 
 void hideStandardError() {

@@ -9,8 +9,10 @@
 #include "scenes/Ball.hpp"
 #include "scenes/BallScene.hpp"
 
+#include <SFML/Config.hpp>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -184,13 +186,15 @@ void drawTextBox(sf::RenderTarget& target, const sf::Font& font,
 }
 
 // The line cut into rows of at most columns characters, the rows after the first indented by
-// two, so a wrapped line is told from the next one; a tab counts as four spaces.
-std::vector<sf::String> wrap(const std::string& line, std::size_t columns) {
+// two, so a wrapped line is told from the next one; a tab counts as four spaces, and a letter
+// the font lacks as its code.
+std::vector<sf::String> wrap(const sf::Font& font, const std::string& line, std::size_t columns) {
     std::string expanded;
     for (char c : line) {
         expanded += c == '\t' ? std::string(4, ' ') : std::string(1, c);
     }
-    const sf::String text = sf::String::fromUtf8(expanded.begin(), expanded.end());
+    const sf::String text =
+        lettersTheFontShows(font, sf::String::fromUtf8(expanded.begin(), expanded.end()));
     std::vector<sf::String> rows;
     for (std::size_t start = 0; start < text.getSize();) {
         const std::size_t length = rows.empty() ? columns : columns - 2;
@@ -228,6 +232,25 @@ std::map<std::string, FileStamp> stampWatchedFiles(const std::map<std::string, F
 
 const std::string previewFontPath = monospaceFontFile();
 
+sf::String lettersTheFontShows(const sf::Font& font, const sf::String& text) {
+#if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
+    (void)font;
+    return text;
+#else
+    sf::String shown;
+    for (const sf::Uint32 letter : text) {
+        if (font.hasGlyph(letter)) {
+            shown += letter;
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(letter));
+            shown += code;
+        }
+    }
+    return shown;
+#endif
+}
+
 void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
                     const std::vector<std::string>& lines) {
     // A line written again, as replaying the show does, adds nothing.
@@ -251,7 +274,7 @@ void drawErrorLines(sf::RenderTarget& target, const sf::Font& font,
     std::vector<sf::String> rows;
     std::size_t linesShown = 0;
     for (const std::string& line : distinct) {
-        const std::vector<sf::String> lineRows = wrap(line, columns);
+        const std::vector<sf::String> lineRows = wrap(font, line, columns);
         // Room is kept for the summing-up row while lines are left after this one.
         const std::size_t summary = linesShown + 1 < distinct.size() ? 1 : 0;
         if (rows.size() + lineRows.size() + summary > maxRows) {

@@ -43,6 +43,11 @@ std::map<std::string, FileStamp> stampWatchedFiles(
 // The font of the preview's text, from the fonts-dejavu-core package.
 extern const std::string previewFontPath;
 
+// The text with each letter the font has no glyph for written as its code point, <U+65E5>, so
+// that a file name in a script the font lacks is still read rather than shown as boxes. SFML
+// 2.5 cannot tell which letters a font has: there the text is left as it is.
+sf::String lettersTheFontShows(const sf::Font& font, const sf::String& text);
+
 // Draws the lines over the bottom of the target in a box of small text, each distinct line once
 // in the order first written, long lines wrapped. The box stays in the bottom two fifths of the
 // target; lines past that are summed up in its last row.

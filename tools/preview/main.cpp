@@ -16,6 +16,8 @@
 #include "app/Config.hpp"
 #include "app/Driver.hpp"
 #include "app/Pacing.hpp"
+#include "app/ProblemBox.hpp"
+#include "app/ShowFolder.hpp"
 #include "assets/Files.hpp"
 #include "assets/Manifest.hpp"
 #include "assets/SoundManager.hpp"
@@ -49,7 +51,13 @@ const ProgramHelp help = {
     "  Page Down, Page Up    5 s on, back\n"
     "  Home                  back to the first frame\n"
     "  H                     the heads-up line on or off\n"
-    "  Escape                quit\n"};
+    "  Escape                quit\n",
+    "usage: orbelle-preview [--at SECONDS] [FOLDER]\n"
+    "Plays the show in FOLDER, else in the current folder (config.json and assets\\), in a\n"
+    "window, at a fixed 1/60 s per frame, and starts it afresh at the same frame whenever\n"
+    "config.json or a file under assets\\ or named by a manifest is saved. The show's error\n"
+    "lines, and a line for each key that nothing reads (as orbelle --check prints them), are\n"
+    "shown over the picture. It is silent.\n"};
 
 const long framesPerJump = 300; // 5 s
 const sf::Time pollInterval = sf::milliseconds(100);
@@ -57,6 +65,7 @@ const sf::Time pollInterval = sf::milliseconds(100);
 const char* const resumeVariable = "ORBELLE_PREVIEW_RESUME";
 
 struct PreviewState {
+    std::string folder; // the show's, when one is given
     long frame = 1;
     bool playing = true;
     bool headsUp = false;
@@ -80,6 +89,8 @@ Parsed parseArguments(int argc, char** argv, PreviewState& state) {
             state.playing = false;
         } else if (argument.rfind("-", 0) == 0) {
             return otherOption(help, argument);
+        } else if (takesShowFolder() && state.folder.empty() && !argument.empty()) {
+            state.folder = argument;
         } else {
             return usageError(help, "unexpected argument '" + argument + "'");
         }
@@ -98,6 +109,7 @@ void takeResumeState(PreviewState& state) {
         resumed.windowPosition.y >> resumed.windowSize.x >> resumed.windowSize.y;
     if (fields) {
         resumed.resumed = true;
+        resumed.folder = state.folder;
         state = resumed;
     }
     removeEnvironment(resumeVariable);
@@ -189,16 +201,13 @@ void drawWindow(const Replay& replay, const sf::Font* font, const std::vector<st
     window->display();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    startProgram(argc, argv);
+int runPreview(int argc, char** argv) {
     PreviewState state;
     const Parsed parsed = parseArguments(argc, argv, state);
     if (parsed != Parsed::Run) {
         return exitStatus(parsed);
     }
-    if (!holdsShow(help.name)) {
+    if (state.folder.empty() ? !holdsShow(help.name) : !enterGivenFolder(help.name, state.folder)) {
         return 1;
     }
     requireDisplay(argc, argv);
@@ -289,4 +298,12 @@ int main(int argc, char** argv) {
     }
     closeWindow();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    startProgram(argc, argv);
+    keepLinesWithoutConsole();
+    return showKeptLines(help.name, runPreview(argc, argv));
 }
