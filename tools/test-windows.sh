@@ -253,7 +253,11 @@ check "orbelle-preview.exe alone, double-clicked: the box says there is no show,
     test "$(cat "$work/status"; head -n 1 "$work/box.txt" | sed 's/ in .*:/:/')" = \
     "$(printf '1\norbelle-preview: no show: it has no assets/ folder')"
 fresh no-manifests-clicked && rm "$case"/assets/*.json
-(cd "$case" && "$linux/orbelle" --check >"$work/linux.lines" 2>&1)
+# The lines loading writes: the check's, without those for the keys the scenes ask for as they
+# play, which a show that stops after loading never asks for.
+(cd "$case" && "$linux/orbelle" --check 2>&1) | grep -v -E \
+    '^(SpriteManager: Sprite with key (pk1|pk2|mirel|tosk|vantor|greets|fennick|grumbel|quade)|SoundManager: Sound with key bounce) does not exist\.$' \
+    >"$work/linux.lines"
 cp "$folder/orbelle.exe" "$folder/openal32.dll" "$case/"
 doubleClick "$case" orbelle
 cp "$work/box.png" "$windows/evidence/message-box-lines.png"
