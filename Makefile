@@ -29,8 +29,14 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell echo $$((2 * $$(nproc))))
 
 # fonts-dejavu-core: the text orbelle-preview draws over the picture, read by path as it runs.
-BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev \
 	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core libsoxr-dev
+# SFML 2: the release's own where it has one (2.5 on Debian 12, 2.6 on 13), as apt's version says;
+# elsewhere (Debian 14 has SFML 3 only) the build makes the SFML 2.6.2 in third_party/, from the
+# development files of the libraries it is built on.
+SFML_PACKAGES := libsfml-dev
+SFML_SOURCE_PACKAGES := libfreetype-dev libx11-dev libxrandr-dev libxcursor-dev libudev-dev \
+	libgl-dev libopenal-dev libflac-dev libvorbis-dev
 RUN_PACKAGES := xvfb xauth
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace
 RECORD_PACKAGES := $(RUN_PACKAGES) ffmpeg
@@ -58,8 +64,12 @@ all: build
 help:
 	@sed -n '/^$$/q; s/^# make //p' $(firstword $(MAKEFILE_LIST))
 
+# SFML is chosen after the first line, whose apt-get update (when anything is missing) gives apt
+# the release's versions.
 deps-build:
 	@tools/install-deps.sh $(BUILD_PACKAGES)
+	@if tools/release-has-sfml2.sh; then tools/install-deps.sh $(SFML_PACKAGES); \
+	else tools/install-deps.sh $(SFML_SOURCE_PACKAGES); fi
 
 deps-run: deps-build
 	@if [ -z "$$DISPLAY" ]; then tools/install-deps.sh $(RUN_PACKAGES); fi
