@@ -1,6 +1,7 @@
 # make help     lists these targets, one line each: the lines of this comment
 # make build    installs the build packages when missing and builds everything into build/
-# make run      builds and starts the show (under Xvfb when there is no display)
+# make programs builds only the show and its tools into build/, not the tests or the benchmark
+# make run      builds the show and its tools and starts the show (under Xvfb when there is no display)
 # make test     builds and runs every test, side by side, each on an X server of its own (JOBS=1)
 # make bench    builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
 # make preview  builds and starts the preview of the show here (AT=SECONDS starts paused there)
@@ -56,8 +57,8 @@ WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzi
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
-.PHONY: all help build run test bench preview deps-build deps-run deps-test test-sanitize fuzz \
-	memcheck deps-fuzz deps-memcheck record deps-record
+.PHONY: all help configure build programs run test bench preview deps-build deps-run deps-test \
+	test-sanitize fuzz memcheck deps-fuzz deps-memcheck record deps-record
 
 all: build
 
@@ -77,11 +78,20 @@ deps-run: deps-build
 deps-test: deps-build
 	@tools/install-deps.sh $(TEST_PACKAGES)
 
-build: deps-build
+configure: deps-build
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: deps-run build
+# The show and its tools: what run, preview, record and memcheck start. The tests and the
+# benchmark are most of the compiling; make test and make bench build them.
+PROGRAMS := orbelle orbelle-capture orbelle-preview orbelle-record
+
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+
+run: deps-run programs
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: running the show under Xvfb."; \
 		$(XVFB) $(BUILD_DIR)/orbelle; \
@@ -137,7 +147,7 @@ deps-memcheck: deps-build
 # MEMCHECK_SECONDS of show before Escape; about 240 reach the first bounces under memcheck.
 MEMCHECK_SECONDS ?= 20
 
-memcheck: deps-memcheck build
+memcheck: deps-memcheck programs
 	tools/memcheck.sh $(BUILD_DIR)/orbelle $(MEMCHECK_SECONDS)
 
 .PHONY: windows test-windows deps-windows deps-test-windows
@@ -171,7 +181,7 @@ bench: deps-build build
 	$(XVFB) $(BUILD_DIR)/bench/orbelle-bench $(BENCH_RUNS)
 
 # The preview needs a display of its own: it is for looking at.
-preview: build
+preview: programs
 	$(BUILD_DIR)/orbelle-preview $(if $(AT),--at $(AT))
 
 deps-record: deps-build
@@ -182,7 +192,7 @@ bench: deps-record
 
 # The bounce log stays out of the way; the recorder's progress is on standard error.
 RECORD := $(BUILD_DIR)/orbelle-record $(if $(SIZE),--size $(SIZE)) orbelle.mp4 >/dev/null
-record: deps-record build
+record: deps-record programs
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: recording the show under Xvfb."; \
 		$(XVFB) $(RECORD); \
