@@ -27,9 +27,9 @@ if(NOT EXISTS ${ORBELLE_SFML_PREFIX}/lib/cmake/SFML/SFMLConfig.cmake)
         OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
-# The static libraries link OpenAL::OpenAL, which FindOpenAL defines; SFML's package config binds
-# the OpenAL library it finds to a target named OpenAL as well, which must exist for that.
-find_package(OpenAL REQUIRED)
+# The static libraries link OpenAL::OpenAL, which FindOpenAL defines (the project finds OpenAL
+# first); SFML's package config binds the OpenAL library it finds to a target named OpenAL as well,
+# which must exist for that.
 add_library(OpenAL INTERFACE IMPORTED)
 set(SFML_STATIC_LIBRARIES ON)
 find_package(SFML 2.6 REQUIRED COMPONENTS graphics window system audio
