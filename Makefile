@@ -1,6 +1,7 @@
 # make help     lists these targets, one line each: the lines of this comment
 # make build    installs the build packages when missing and builds everything into build/
-# make run      builds and starts the show (under Xvfb when there is no display)
+# make programs builds only the show and its tools into build/, not the tests or the benchmark
+# make run      builds the show and its tools and starts the show (under Xvfb when there is no display)
 # make test     builds and runs every test, side by side, each on an X server of its own (JOBS=1)
 # make bench    builds and prints the benchmark table under a private Xvfb (docs/PERFORMANCE.md)
 # make preview  builds and starts the preview of the show here (AT=SECONDS starts paused there)
@@ -29,8 +30,14 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell echo $$((2 * $$(nproc))))
 
 # fonts-dejavu-core: the text orbelle-preview draws over the picture, read by path as it runs.
-BUILD_PACKAGES := cmake make g++ pkg-config libsfml-dev nlohmann-json3-dev libgtest-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev \
 	libgl1-mesa-dri libx11-dev libopenal-dev libxdamage-dev fonts-dejavu-core libsoxr-dev
+# SFML 2: the release's own where it has one (2.5 on Debian 12, 2.6 on 13), as apt's version says;
+# elsewhere (Debian 14 has SFML 3 only) the build makes the SFML 2.6.2 in third_party/, from the
+# development files of the libraries it is built on.
+SFML_PACKAGES := libsfml-dev
+SFML_SOURCE_PACKAGES := libfreetype-dev libx11-dev libxrandr-dev libxcursor-dev libudev-dev \
+	libgl-dev libopenal-dev libflac-dev libvorbis-dev
 RUN_PACKAGES := xvfb xauth
 # openbox: a window manager for the test of the window's size and frame on a screen.
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool ffmpeg strace openbox
@@ -54,16 +61,20 @@ WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzi
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
-.PHONY: all help build run test bench preview deps-build deps-run deps-test test-sanitize fuzz \
-	memcheck deps-fuzz deps-memcheck record deps-record
+.PHONY: all help configure build programs run test bench preview deps-build deps-run deps-test \
+	test-sanitize fuzz memcheck deps-fuzz deps-memcheck record deps-record
 
 all: build
 
 help:
 	@sed -n '/^$$/q; s/^# make //p' $(firstword $(MAKEFILE_LIST))
 
+# SFML is chosen after the first line, whose apt-get update (when anything is missing) gives apt
+# the release's versions.
 deps-build:
 	@tools/install-deps.sh $(BUILD_PACKAGES)
+	@if tools/release-has-sfml2.sh; then tools/install-deps.sh $(SFML_PACKAGES); \
+	else tools/install-deps.sh $(SFML_SOURCE_PACKAGES); fi
 
 deps-run: deps-build
 	@if [ -z "$$DISPLAY" ]; then tools/install-deps.sh $(RUN_PACKAGES); fi
@@ -71,11 +82,20 @@ deps-run: deps-build
 deps-test: deps-build
 	@tools/install-deps.sh $(TEST_PACKAGES)
 
-build: deps-build
+configure: deps-build
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: deps-run build
+# The show and its tools: what run, preview, record and memcheck start. The tests and the
+# benchmark are most of the compiling; make test and make bench build them.
+PROGRAMS := orbelle orbelle-capture orbelle-preview orbelle-record
+
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+
+run: deps-run programs
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: running the show under Xvfb."; \
 		$(XVFB) $(BUILD_DIR)/orbelle; \
@@ -131,7 +151,7 @@ deps-memcheck: deps-build
 # MEMCHECK_SECONDS of show before Escape; about 240 reach the first bounces under memcheck.
 MEMCHECK_SECONDS ?= 20
 
-memcheck: deps-memcheck build
+memcheck: deps-memcheck programs
 	tools/memcheck.sh $(BUILD_DIR)/orbelle $(MEMCHECK_SECONDS)
 
 .PHONY: windows test-windows deps-windows deps-test-windows
@@ -165,7 +185,7 @@ bench: deps-build build
 	$(XVFB) $(BUILD_DIR)/bench/orbelle-bench $(BENCH_RUNS)
 
 # The preview needs a display of its own: it is for looking at.
-preview: build
+preview: programs
 	$(BUILD_DIR)/orbelle-preview $(if $(AT),--at $(AT))
 
 deps-record: deps-build
@@ -176,7 +196,7 @@ bench: deps-record
 
 # The bounce log stays out of the way; the recorder's progress is on standard error.
 RECORD := $(BUILD_DIR)/orbelle-record $(if $(SIZE),--size $(SIZE)) orbelle.mp4 >/dev/null
-record: deps-record build
+record: deps-record programs
 	@if [ -z "$$DISPLAY" ]; then \
 		echo "No display: recording the show under Xvfb."; \
 		$(XVFB) $(RECORD); \

@@ -7,6 +7,9 @@
 # installed first, as .ci/run does), so the root holds nothing it did not ask for.
 #   tools/debian-root.sh RELEASE DIR COMMAND [ARGUMENTS ...]
 #   e.g. tools/debian-root.sh trixie build-trixie make test
+# A release this machine's debootstrap does not know yet (forky, from Debian 12) is made with its
+# script for sid, which every release since bookworm follows. The archive may be a snapshot whose
+# Release files are past their Valid-Until date, testing's above all: apt in the root accepts them.
 set -euo pipefail
 
 [ $# -ge 3 ] || { echo "usage: $0 RELEASE DIR COMMAND [ARGUMENTS ...]" >&2; exit 2; }
@@ -31,9 +34,12 @@ if [ ! -e "$root/.made" ]; then
     rm -rf "$root"
     archive=$(sourcesFor | awk 'NR == 1 { print $2 }')
     echo "Making a $release root in $root from ${archive:=http://deb.debian.org/debian}"
-    debootstrap --variant=minbase "$release" "$root" "$archive" >"$root.log" 2>&1 ||
+    script=/usr/share/debootstrap/scripts/$release
+    [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+    debootstrap --variant=minbase "$release" "$root" "$archive" "$script" >"$root.log" 2>&1 ||
         { tail -n 20 "$root.log" >&2; exit 1; }
     sourcesFor >"$root/etc/apt/sources.list"
+    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/90archive-snapshot"
     touch "$root/.made"
 fi
 

@@ -92,7 +92,15 @@ std::string packageVersion() {
             release.erase(std::remove(release.begin(), release.end(), '"'), release.end());
         }
     }
-    return id == "debian" && !release.empty() ? ORBELLE_VERSION "+deb" + release : ORBELLE_VERSION;
+    if (id != "debian") {
+        return ORBELLE_VERSION;
+    }
+    // Testing names no VERSION_ID: the release it becomes is its base-files' major version.
+    if (release.empty()) {
+        const std::string baseFiles = runCommand("dpkg-query -W -f='${Version}' base-files").out;
+        release = baseFiles.substr(0, baseFiles.find_first_not_of("0123456789"));
+    }
+    return release.empty() ? ORBELLE_VERSION : ORBELLE_VERSION "+deb" + release;
 }
 
 std::string shlibsDependsOf(const std::vector<std::string>& binaries) {

@@ -10,6 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether the program carries the SFML from third_party/ (where the system has no SFML 2).
+constexpr bool bundledSfml = ORBELLE_BUNDLED_SFML;
+
 // The package orbelle, the one these checks are about.
 std::string packageFile() {
     return ::packageFile("orbelle");
@@ -38,13 +41,19 @@ TEST(Package, ControlFieldsNameTheProjectTheSectionAndTheComputedDependencies) {
     EXPECT_NE(field(deb, "Maintainer").find("@"), std::string::npos);
     // The dependencies are what this release's dpkg-shlibdeps computes for the packaged program:
     // the libraries it links, under this release's package names, with the versions their
-    // symbols need.
+    // symbols need. The system's SFML is one of them; the SFML from third_party/, inside the
+    // program, brings the libraries it is built on instead, and libGL, which it opens itself.
     const std::string depends = field(deb, "Depends");
     const UnpackedPackage unpacked;
-    EXPECT_EQ(depends, shlibsDependsOf({unpacked / ("usr/" + programPath)}) + "\n");
-    for (const std::string library : {"libsfml-graphics", "libsfml-audio", "libc6 (>= "}) {
+    const std::string computed = shlibsDependsOf({unpacked / ("usr/" + programPath)}) + "\n";
+    EXPECT_EQ(depends, bundledSfml ? "libgl1, " + computed : computed);
+    const std::vector<std::string> libraries =
+        bundledSfml ? std::vector<std::string>{"libfreetype", "libopenal1", "libc6 (>= "}
+                    : std::vector<std::string>{"libsfml-graphics", "libsfml-audio", "libc6 (>= "};
+    for (const std::string& library : libraries) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
+    EXPECT_EQ(depends.find("libsfml") == std::string::npos, bundledSfml) << depends;
     const std::vector<std::string> description = splitLines(field(deb, "Description"));
     ASSERT_GT(description.size(), 3u);
     EXPECT_EQ(description[0], "self-running demo of logos bouncing over a shader background");
@@ -74,6 +83,20 @@ TEST(Package, ChangelogAndAppStreamReleasesNameTheProjectVersion) {
     ASSERT_NE(release, std::string::npos);
     EXPECT_EQ(metainfo.find("version=\"" ORBELLE_VERSION "\"", release),
               metainfo.find("version=", release));
+}
+
+// The project's licence for its own work, and SFML's exactly when the program carries SFML.
+TEST(Package, CopyrightNamesTheLicenceOfEveryCodeInside) {
+    const UnpackedPackage unpacked;
+    const std::string copyright = readFile(unpacked / "usr/share/doc/orbelle/copyright");
+    EXPECT_NE(copyright.find("\nLicense: Expat\n MIT License\n"), std::string::npos);
+    const std::size_t sfml = copyright.find("\nFiles: third_party/SFML-2.6.2/*\n");
+    EXPECT_EQ(sfml != std::string::npos, bundledSfml) << copyright;
+    if (bundledSfml) {
+        EXPECT_NE(copyright.find("\nLicense: Zlib\n This software is provided 'as-is'", sfml),
+                  std::string::npos)
+            << copyright;
+    }
 }
 
 TEST(Package, LintianFindsNoErrorOrWarning) {
