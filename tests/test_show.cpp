@@ -1,6 +1,7 @@
 // The whole show end to end: the real program on a small fixture in a scratch folder, with its
 // bounce log, its sound recorded by OpenAL's wave writer and its end by itself; and the capture
-// tool on a show whose sprites are partly missing and under a plain xvfb-run.
+// tool on a show whose sprites are partly missing, with frames it cannot write, and under a plain
+// xvfb-run.
 #include "support/ShowFixture.hpp"
 #include "support/TestSupport.hpp"
 
@@ -107,6 +108,28 @@ TEST(Show, CaptureToolRunsAShowWithMissingSpritesToItsUsualEnd) {
     sf::Image last;
     EXPECT_TRUE(last.loadFromFile(dir / "shots/last.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "shots/never.png"));
+}
+
+// A frame that cannot be written is one line with the system's reason; the other frames are
+// still saved, and nothing is left where the failed one would have gone.
+TEST(Show, CaptureToolSaysWhyAFrameCannotBeWritten) {
+    ScratchDir dir;
+    ShowFixture fixture;
+    fixture.withSound = false;
+    writeShowFixture(dir.path, fixture);
+    writeFile(dir / "plain", "a file where a folder is asked for");
+    std::filesystem::create_directory(dir / "locked");
+    const ProcessResult result =
+        runCommand("cd " + quote(dir.path) + " && timeout 280 " + quote(ORBELLE_CAPTURE) +
+                   " 0.1 plain/shot.png 0.1 locked 0.2 kept.png");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(splitLines(result.err),
+              (std::vector<std::string>{
+                  "orbelle-capture: unable to write plain/shot.png: Not a directory",
+                  "orbelle-capture: unable to write locked: Is a directory"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "kept.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "plain"));
 }
 
 // A fresh X server started without -noreset, as xvfb-run starts it, resets itself when its last

@@ -132,10 +132,33 @@ bool loadShaderFiles(sf::Shader& shader, const std::string& vertexName,
     return shader.loadFromMemory(vertex, fragment);
 }
 
+namespace {
+
+// Whether the file can be written, with the system's reason when it cannot: the graphics
+// library's own line for a save that fails gives none. A file made here for the look is removed
+// again, so a failure leaves nothing behind.
+bool canWrite(const std::string& name, std::string& reason) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(pathOf(name), error);
+    errno = 0;
+    if (!std::ofstream(pathOf(name), std::ios::binary | std::ios::app)) {
+        reason = errno != 0 ? std::strerror(errno) : "unable to open it for writing";
+        return false;
+    }
+    if (!existed) {
+        std::filesystem::remove(pathOf(name), error);
+    }
+    return true;
+}
+
+} // namespace
+
 bool saveImageFile(const sf::Image& image, const std::string& name, std::string& reason) {
+    if (!canWrite(name, reason)) {
+        return false;
+    }
     // SFML 2.5, where it has no saveToMemory, takes UTF-8 names: it runs on Linux only.
 #if SFML_VERSION_MAJOR == 2 && SFML_VERSION_MINOR < 6
-    (void)reason;
     return image.saveToFile(name);
 #else
     if (libraryOpensUtf8Names()) {

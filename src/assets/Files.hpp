@@ -22,11 +22,11 @@ bool loadTextureFile(sf::Texture& texture, const std::string& name);
 bool loadImageFile(sf::Image& image, const std::string& name);
 bool loadShaderFiles(sf::Shader& shader, const std::string& vertexName,
                      const std::string& fragmentName);
-// Saves the image as a file of the format its name's extension names. Where the graphics library
-// does not take UTF-8 names the image is encoded here and its bytes written through the name;
-// a file that cannot be written then gets the system's reason in reason, and a format the
-// library does not write its line for the file by name. Elsewhere the library writes it and
-// says itself what went wrong.
+// Saves the image as a file of the format its name's extension names. A file that cannot be
+// written gets the system's reason in reason, and nothing is written. Where the graphics library
+// does not take UTF-8 names the image is encoded here and its bytes written through the name, and
+// a format the library does not write gets its line for the file by name; elsewhere the library
+// writes the file and says itself what else went wrong.
 bool saveImageFile(const sf::Image& image, const std::string& name, std::string& reason);
 // These two read from bytes as long as they are used: bytes has to outlive them.
 bool openSoundFile(sf::InputSoundFile& file, const std::string& name, std::vector<char>& bytes);
