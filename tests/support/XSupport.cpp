@@ -40,6 +40,20 @@ int failOnXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Windows come and go while the tree is walked (a window manager's, the program's own short-lived
+// ones): one that is gone between being listed and being asked about is no failure.
+int ignoreVanishedWindows(Display* display, XErrorEvent* error) {
+    return error->error_code == BadWindow ? 0 : failOnXError(display, error);
+}
+
+Window findWindowNamedNow(Display* display, const std::string& name) {
+    const XErrorHandler previous = XSetErrorHandler(ignoreVanishedWindows);
+    const Window found = findWindowNamed(display, DefaultRootWindow(display), name);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
 } // namespace
 
 Display* openTestDisplay(const std::string& name) {
@@ -50,7 +64,7 @@ Display* openTestDisplay(const std::string& name) {
 Window waitForWindow(Display* display, const std::string& name, ChildProcess& child) {
     Window found = 0;
     waitFor(30, [&] {
-        found = child.finished() ? 0 : findWindowNamed(display, DefaultRootWindow(display), name);
+        found = child.finished() ? 0 : findWindowNamedNow(display, name);
         return found != 0 || child.finished();
     });
     return found;
