@@ -56,8 +56,11 @@ TEST_PACKAGES += $(PACKAGE_PACKAGES) lintian desktop-file-utils appstream man-db
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
 	nlohmann-json3-dev fonts-dejavu-core googletest zip
 # The recorder's tests fetch a Windows ffmpeg.exe with npm and probe its videos with ffprobe.
+# An npm already on the PATH is used as it is: a Node.js from elsewhere (NodeSource's carries
+# its own npm) cannot be installed beside Debian's npm package.
+NPM_PACKAGE := $(if $(shell command -v npm),,npm)
 WINDOWS_TEST_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 xvfb xauth xdotool unzip imagemagick \
-	tmux ffmpeg npm
+	tmux ffmpeg $(NPM_PACKAGE)
 
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
