@@ -249,10 +249,14 @@ TEST(Screens, UnderAWindowManagerTheWindowAndItsFrameFitTheWorkArea) {
             frame = numbersOf(display, window, "_NET_FRAME_EXTENTS");
             return frame.size() == 4 && frame[2] > 0;
         })) << "no frame";
+        // The window is placed after it is made: until the window manager has moved it there,
+        // it may stand where the graphics library first put it.
         sf::IntRect area;
         waitFor(5, [&] {
             area = windowArea(display, window);
-            return area.left - frame[0] >= 0 && area.top - frame[2] >= 0;
+            return area.left - frame[0] >= 0 && area.top - frame[2] >= 0 &&
+                   area.left + area.width + frame[1] <= c.width &&
+                   area.top + area.height + frame[3] <= c.height;
         });
         EXPECT_GE(area.left - frame[0], 0);
         EXPECT_GE(area.top - frame[2], 0);
