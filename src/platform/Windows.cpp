@@ -1,6 +1,7 @@
 // The Windows side of the platform functions: the console, UTF-8 arguments and file names, the
 // show's folder, standard error, the environment and restarting.
 #include "platform/Platform.hpp"
+#include "platform/WindowsText.hpp"
 
 #include <SFML/System/Err.hpp>
 #include <cstdint>
@@ -18,6 +19,23 @@
 
 namespace fs = std::filesystem;
 
+std::wstring toWide(const std::string& utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+std::string toUtf8(const std::wstring& text) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
+}
+
 namespace {
 
 int savedStandardError = -1;
@@ -27,22 +45,6 @@ bool withoutConsole = false;
 std::wstring startFolder;
 // Names the event a restarted program sets once it has taken over the console.
 const char* const takenOverVariable = "ORBELLE_TAKEN_OVER";
-
-std::string toUtf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.resize(utf8.size() - 1);
-    return utf8;
-}
-
-std::wstring toWide(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
 
 bool isNothing(DWORD which) {
     const HANDLE handle = GetStdHandle(which);

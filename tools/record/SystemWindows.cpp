@@ -4,6 +4,8 @@
 // the C runtime's descriptor 3, and the console's events.
 #include "System.hpp"
 
+#include "platform/WindowsText.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -12,30 +14,13 @@
 
 namespace {
 
-std::wstring wide(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(size > 0 ? static_cast<std::size_t>(size) : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), size);
-    text.resize(text.size() - 1);
-    return text;
-}
-
-std::string utf8(const std::wstring& text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(bytes.size() - 1);
-    return bytes;
-}
-
 // The system's words for an error code, without the full stop and line end it ends with.
 std::string systemReason(DWORD error) {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason = text != nullptr ? utf8(text) : "error " + std::to_string(error);
+    std::string reason = text != nullptr ? toUtf8(text) : "error " + std::to_string(error);
     LocalFree(text);
     while (!reason.empty() && std::strchr(" .\r\n", reason.back()) != nullptr) {
         reason.pop_back();
@@ -94,7 +79,7 @@ std::wstring quoted(const std::wstring& argument) {
 std::wstring commandLine(const std::vector<std::string>& arguments) {
     std::wstring line;
     for (const std::string& argument : arguments) {
-        line += (line.empty() ? L"" : L" ") + quoted(wide(argument));
+        line += (line.empty() ? L"" : L" ") + quoted(toWide(argument));
     }
     return line;
 }
@@ -145,7 +130,7 @@ bool startProcess(const std::string& program, const std::vector<std::string>& ar
     startup.cbReserved2 = static_cast<WORD>(runtime.size());
     startup.lpReserved2 = runtime.data();
     std::wstring line = commandLine(arguments);
-    return CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE,
+    return CreateProcessW(toWide(program).c_str(), line.data(), nullptr, nullptr, TRUE,
                           CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
                           &process) != 0;
 }
@@ -211,7 +196,7 @@ bool createNewFile(const std::string& path, SystemHandle& handle, bool& taken,
     // CREATE_NEW makes the file or fails: it never opens what is there, a link included. Shared
     // for reading and writing, with ffmpeg, but not for removing or renaming.
     const HANDLE made =
-        CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+        CreateFileW(toWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0, nullptr);
     if (made != INVALID_HANDLE_VALUE) {
         handle = systemHandle(made);
@@ -248,7 +233,7 @@ bool putPartialInPlace(PartialFile& file, const std::string& target, std::string
     // it. Written through, the move has reached the disk when it returns, the folder's entry
     // with it: Windows has no flush of a folder of its own.
     closeHandle(file.handle);
-    if (!MoveFileExW(wide(file.path).c_str(), wide(target).c_str(),
+    if (!MoveFileExW(toWide(file.path).c_str(), toWide(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         reason = systemReason(GetLastError());
         return false;
@@ -260,7 +245,7 @@ bool putPartialInPlace(PartialFile& file, const std::string& target, std::string
 void removePartialFile(PartialFile& file) {
     closeHandle(file.handle);
     if (!file.path.empty()) {
-        DeleteFileW(wide(file.path).c_str());
+        DeleteFileW(toWide(file.path).c_str());
         file.path.clear();
     }
 }
@@ -268,7 +253,7 @@ void removePartialFile(PartialFile& file) {
 void prepareChildPrograms() {}
 
 std::string findProgram(const std::string& name) {
-    const std::wstring file = wide(name) + L".exe";
+    const std::wstring file = toWide(name) + L".exe";
     std::vector<std::wstring> folders = {recorderFolder()};
     if (const wchar_t* path = _wgetenv(L"PATH")) {
         const std::wstring list = path;
@@ -287,7 +272,7 @@ std::string findProgram(const std::string& name) {
     for (const std::wstring& folder : folders) {
         const std::wstring candidate = (std::filesystem::path(folder) / file).wstring();
         if (isFile(candidate)) {
-            return utf8(candidate);
+            return toUtf8(candidate);
         }
     }
     return "";
