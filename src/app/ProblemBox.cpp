@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,10 +42,6 @@ void keepLinesWithoutConsole() {
         // Kept for the life of the process: the streams write through it until the end.
         static ErrorCapture capture(lines);
     }
-}
-
-const std::vector<std::string>& keptLines() {
-    return lines;
 }
 
 bool keptProblems() {

@@ -4,15 +4,9 @@
 // file that the box names.
 #pragma once
 
-#include <string>
-#include <vector>
-
 // Starts keeping the lines written to std::cerr and to the graphics library's error stream when
 // the program was started without a console; else does nothing. Called once, after startProgram.
 void keepLinesWithoutConsole();
-
-// The lines kept so far; always none when the program has a console.
-const std::vector<std::string>& keptLines();
 
 // Whether the lines kept report a problem with the show, one that makes it play otherwise than
 // made: any line but the one about a missing audio device.

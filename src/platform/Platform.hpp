@@ -6,9 +6,6 @@
 #include <SFML/Window/WindowHandle.hpp>
 #include <string>
 
-// Whether there is a display to open. Asked once; the answer holds for the process.
-bool displayAvailable();
-
 // Where a window with a title bar may go: the work area, the screen less the task bar and the
 // panels, in screen pixels, and the frame the system puts around a window's inside, each edge's
 // thickness. Without a window manager to ask (a bare X server), the whole screen and no frame.
